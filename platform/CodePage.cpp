@@ -1,0 +1,119 @@
+// Code-page conversions over iconv, with the ANSI code page taken from the process locale.
+#include "platform/CodePage.h"
+
+#include <cerrno>
+#include <clocale>
+#include <iconv.h>
+#include <langinfo.h>
+#include <memory>
+#include <vector>
+
+namespace cf {
+namespace {
+
+struct IconvCloser {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+using IconvHandle = std::unique_ptr<void, IconvCloser>;
+
+IconvHandle OpenIconv(const std::string& to, const std::string& from) {
+    iconv_t cd = iconv_open(to.c_str(), from.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+    return IconvHandle(cd);
+}
+
+// Converts `in` from one encoding to another; an input sequence that does not convert is
+// skipped by `skipBytes` and replaced by `replacement` (already in the target encoding).
+std::string Convert(const std::string& to, const std::string& from, std::string_view in,
+                    std::string_view replacement, size_t skipBytes) {
+    IconvHandle cd = OpenIconv(to, from);
+    if (!cd) return std::string(in);
+    std::string out;
+    out.reserve(in.size() * 2 + 4);
+    std::vector<char> buffer(4096);
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    while (srcLeft > 0) {
+        char* dst = buffer.data();
+        size_t dstLeft = buffer.size();
+        size_t rc = iconv(static_cast<iconv_t>(cd.get()), &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer.data(), buffer.size() - dstLeft);
+        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+            out.append(replacement);
+            size_t skip = std::min(skipBytes, srcLeft);
+            src += skip;
+            srcLeft -= skip;
+            iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    char* dst = buffer.data();
+    size_t dstLeft = buffer.size();
+    iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, &dst, &dstLeft);
+    out.append(buffer.data(), buffer.size() - dstLeft);
+    return out;
+}
+
+std::string Utf16Name() { return "UTF-16LE"; }
+
+std::u16string BytesToU16(const std::string& bytes) {
+    std::u16string out(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    return out;
+}
+
+std::string U16ToBytes(std::u16string_view text) {
+    std::string bytes(text.size() * 2, '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return bytes;
+}
+
+} // namespace
+
+const std::string& AnsiCodePage() {
+    static const std::string name = [] {
+        std::setlocale(LC_ALL, "");
+        std::string codeset = nl_langinfo(CODESET);
+        if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
+            codeset == "US-ASCII")
+            return std::string("UTF-8");
+        return codeset;
+    }();
+    return name;
+}
+
+std::string CodePageOfCharset(int charset) {
+    switch (charset) {
+    case ANSI_CHARSET: return "CP1252";
+    case EASTEUROPE_CHARSET: return "CP1250";
+    case 204: return "CP1251"; // RUSSIAN_CHARSET
+    case 161: return "CP1253"; // GREEK_CHARSET
+    case 162: return "CP1254"; // TURKISH_CHARSET
+    case 177: return "CP1255"; // HEBREW_CHARSET
+    case 178: return "CP1256"; // ARABIC_CHARSET
+    case 186: return "CP1257"; // BALTIC_CHARSET
+    case 163: return "CP1258"; // VIETNAMESE_CHARSET
+    case 222: return "CP874";  // THAI_CHARSET
+    default: return AnsiCodePage();
+    }
+}
+
+std::u16string ToWide(std::string_view text, const std::string& codePage) {
+    if (text.empty()) return {};
+    const std::string replacement = U16ToBytes(u"\uFFFD");
+    return BytesToU16(Convert(Utf16Name(), codePage, text, replacement, 1));
+}
+
+std::string FromWide(std::u16string_view text, const std::string& codePage) {
+    if (text.empty()) return {};
+    return Convert(codePage, Utf16Name(), U16ToBytes(text), "?", 2);
+}
+
+std::u16string Utf8ToWide(std::string_view text) { return ToWide(text, "UTF-8"); }
+std::string WideToUtf8(std::u16string_view text) { return FromWide(text, "UTF-8"); }
+
+} // namespace cf

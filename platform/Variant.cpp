@@ -1,0 +1,113 @@
+// Conversions of the framework's variant.
+#include "platform/Variant.h"
+
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace cf {
+namespace {
+
+std::string FormatDouble(double v) {
+    // Shortest text that reads back to the same value, '.' as separator whatever the locale.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+double ParseDouble(const std::string& text) {
+    double v = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    while (begin < end && *begin == ' ') ++begin;
+    auto res = std::from_chars(begin, end, v);
+    if (res.ec != std::errc() || res.ptr != end)
+        throw Exception("Could not convert variant of type (String) into type (Double)");
+    return v;
+}
+
+} // namespace
+
+bool Variant::AsBool() const {
+    switch (GetKind()) {
+    case Kind::Null: return false;
+    case Kind::Bool: return std::get<bool>(m_value);
+    case Kind::Int: return std::get<std::int64_t>(m_value) != 0;
+    case Kind::Double: return std::get<double>(m_value) != 0;
+    case Kind::Date: return std::get<DateTimeValue>(m_value).Days != 0;
+    default: {
+        std::string s = AsAnsi();
+        if (s == "True" || s == "true" || s == "TRUE") return true;
+        if (s == "False" || s == "false" || s == "FALSE") return false;
+        return ParseDouble(s) != 0;
+    }
+    }
+}
+
+std::int64_t Variant::AsInt() const {
+    switch (GetKind()) {
+    case Kind::Null: return 0;
+    case Kind::Bool: return std::get<bool>(m_value) ? -1 : 0;
+    case Kind::Int: return std::get<std::int64_t>(m_value);
+    case Kind::Double: return static_cast<std::int64_t>(std::nearbyint(std::get<double>(m_value)));
+    case Kind::Date: return static_cast<std::int64_t>(std::get<DateTimeValue>(m_value).Days);
+    default: return static_cast<std::int64_t>(std::nearbyint(ParseDouble(AsAnsi())));
+    }
+}
+
+double Variant::AsDouble() const {
+    switch (GetKind()) {
+    case Kind::Null: return 0;
+    case Kind::Bool: return std::get<bool>(m_value) ? -1 : 0;
+    case Kind::Int: return static_cast<double>(std::get<std::int64_t>(m_value));
+    case Kind::Double: return std::get<double>(m_value);
+    case Kind::Date: return std::get<DateTimeValue>(m_value).Days;
+    default: return ParseDouble(AsAnsi());
+    }
+}
+
+std::string Variant::AsAnsi() const {
+    switch (GetKind()) {
+    case Kind::Null: return {};
+    case Kind::Bool: return std::get<bool>(m_value) ? "True" : "False";
+    case Kind::Int: return std::to_string(std::get<std::int64_t>(m_value));
+    case Kind::Double: return FormatDouble(std::get<double>(m_value));
+    case Kind::Date: {
+        // dd.mm.yyyy hh:nn:ss from the day count.
+        double days = std::get<DateTimeValue>(m_value).Days;
+        long long whole = static_cast<long long>(std::floor(days));
+        long long secs = std::llround((days - static_cast<double>(whole)) * 86400.0);
+        // Civil date from days since 1899-12-30 (Howard Hinnant's algorithm).
+        long long z = whole - 25569 + 719468; // to days since 1970-01-01, then shifted
+        long long era = (z >= 0 ? z : z - 146096) / 146097;
+        long long doe = z - era * 146097;
+        long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        long long y = yoe + era * 400;
+        long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        long long mp = (5 * doy + 2) / 153;
+        long long d = doy - (153 * mp + 2) / 5 + 1;
+        long long m = mp < 10 ? mp + 3 : mp - 9;
+        if (m <= 2) ++y;
+        char buf[128];
+        if (secs == 0)
+            std::snprintf(buf, sizeof buf, "%02lld.%02lld.%04lld", d, m, y);
+        else
+            std::snprintf(buf, sizeof buf, "%02lld.%02lld.%04lld %02lld:%02lld:%02lld", d, m, y,
+                          secs / 3600, secs / 60 % 60, secs % 60);
+        return buf;
+    }
+    case Kind::AnsiString: return std::get<std::string>(m_value);
+    case Kind::WideString: return WideToAnsi(std::get<std::u16string>(m_value));
+    }
+    return {};
+}
+
+std::u16string Variant::AsWide() const {
+    if (auto* w = WidePtr()) return *w;
+    return AnsiToWide(AsAnsi());
+}
+
+} // namespace cf
