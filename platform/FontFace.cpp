@@ -1,0 +1,179 @@
+// Hinted whole-pixel advances per size, cached in lazily filled pages of code points.
+#include "platform/FontFace.h"
+
+#include <ft2build.h>
+#include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace cf {
+
+struct FontFace::SizeCache {
+    FtSizePtr Size;
+    // Advances of the BMP in pages of 256 code points; -1 marks an advance not yet measured.
+    std::array<std::unique_ptr<std::array<std::int32_t, 256>>, 256> Pages;
+    std::unordered_map<char32_t, int> Astral;
+};
+
+namespace {
+
+// Restores the face's original size object when measuring ends.
+class SizeActivation {
+public:
+    SizeActivation(FT_Size use, FT_Size restore) : m_restore(restore) { FT_Activate_Size(use); }
+    ~SizeActivation() { FT_Activate_Size(m_restore); }
+    SizeActivation(const SizeActivation&) = delete;
+    SizeActivation& operator=(const SizeActivation&) = delete;
+
+private:
+    FT_Size m_restore;
+};
+
+int ScaleRound(long value, int emPixels, int unitsPerEm) {
+    return static_cast<int>(std::lround(static_cast<double>(value) * emPixels / unitsPerEm));
+}
+
+} // namespace
+
+FontFace::FontFace(FtFacePtr face, ResolvedFont font)
+    : m_face(std::move(face)), m_font(std::move(font)) {
+    m_originalSize = m_face->size;
+}
+
+FontFace::~FontFace() {
+    // Size objects before the face that owns them.
+    m_sizes.clear();
+}
+
+unsigned FontFace::GlyphIndex(char32_t codePoint) const {
+    std::lock_guard lock(m_mutex);
+    unsigned glyph = FT_Get_Char_Index(m_face.get(), codePoint);
+    if (glyph == 0 && m_face->charmap && m_face->charmap->encoding == FT_ENCODING_MS_SYMBOL &&
+        codePoint < 0x100)
+        glyph = FT_Get_Char_Index(m_face.get(), 0xF000 + codePoint);
+    return glyph;
+}
+
+int FontFace::EmPixels(int fontHeight) const {
+    if (fontHeight < 0) return -fontHeight;
+    if (fontHeight == 0) return 16;
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face.get(), FT_SFNT_OS2));
+    long cell = os2 ? os2->usWinAscent + os2->usWinDescent : m_face->ascender - m_face->descender;
+    if (cell <= 0 || m_face->units_per_EM == 0) return fontHeight;
+    return std::max(1, ScaleRound(static_cast<long>(fontHeight) * m_face->units_per_EM, 1,
+                                  static_cast<int>(cell)));
+}
+
+FontFace::SizeCache& FontFace::Size(int emPixels) {
+    if (emPixels == m_lastEm && m_lastSize) return *m_lastSize;
+    auto& slot = m_sizes[emPixels];
+    if (!slot) {
+        auto cache = std::make_unique<SizeCache>();
+        FT_Size size = nullptr;
+        FtCheck(FT_New_Size(m_face.get(), &size), "FT_New_Size");
+        cache->Size.reset(size);
+        SizeActivation active(size, m_originalSize);
+        FtCheck(FT_Set_Pixel_Sizes(m_face.get(), 0, static_cast<FT_UInt>(std::max(1, emPixels))),
+                "FT_Set_Pixel_Sizes");
+        slot = std::move(cache);
+    }
+    m_lastEm = emPixels;
+    m_lastSize = slot.get();
+    return *slot;
+}
+
+int FontFace::CachedAdvance(SizeCache& size, char32_t codePoint) {
+    std::int32_t* entry = nullptr;
+    if (codePoint < 0x10000) {
+        auto& page = size.Pages[codePoint >> 8];
+        if (!page) {
+            page = std::make_unique<std::array<std::int32_t, 256>>();
+            page->fill(-1);
+        }
+        entry = &(*page)[codePoint & 0xFF];
+        if (*entry >= 0) return *entry;
+    } else if (auto it = size.Astral.find(codePoint); it != size.Astral.end()) {
+        return it->second;
+    }
+
+    int advance = 0;
+    FT_UInt glyph = FT_Get_Char_Index(m_face.get(), codePoint);
+    if (glyph == 0 && m_face->charmap && m_face->charmap->encoding == FT_ENCODING_MS_SYMBOL &&
+        codePoint < 0x100)
+        glyph = FT_Get_Char_Index(m_face.get(), 0xF000 + codePoint);
+    {
+        SizeActivation active(size.Size.get(), m_originalSize);
+        // A glyph that cannot be loaded measures 0, like a missing one; measuring never throws.
+        if (FT_Load_Glyph(m_face.get(), glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0)
+            advance = static_cast<int>((m_face->glyph->advance.x + 32) >> 6);
+    }
+    if (entry)
+        *entry = advance;
+    else
+        size.Astral.emplace(codePoint, advance);
+    return advance;
+}
+
+int FontFace::Advance(char32_t codePoint, int emPixels) {
+    std::lock_guard lock(m_mutex);
+    return CachedAdvance(Size(emPixels), codePoint);
+}
+
+int FontFace::PartialExtents(std::u16string_view text, int emPixels, int* extents) {
+    std::lock_guard lock(m_mutex);
+    SizeCache& size = Size(emPixels);
+    long sum = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            sum += CachedAdvance(size, c);
+            extents[i] = static_cast<int>(std::min<long>(sum, kSaturatedExtent));
+            ++i;
+        } else {
+            sum += CachedAdvance(size, c);
+        }
+        extents[i] = static_cast<int>(std::min<long>(sum, kSaturatedExtent));
+    }
+    return text.empty() ? 0 : extents[text.size() - 1];
+}
+
+long FontFace::TextExtent(std::u16string_view text, int emPixels) {
+    std::lock_guard lock(m_mutex);
+    SizeCache& size = Size(emPixels);
+    long sum = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        sum += CachedAdvance(size, c);
+    }
+    return sum;
+}
+
+FaceMetrics FontFace::Metrics(int emPixels) const {
+    std::lock_guard lock(m_mutex);
+    FaceMetrics m;
+    FT_Face face = m_face.get();
+    const int upem = face->units_per_EM ? face->units_per_EM : 2048;
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    long ascent = os2 ? os2->usWinAscent : face->ascender;
+    long descent = os2 ? os2->usWinDescent : -face->descender;
+    m.Ascent = ScaleRound(ascent, emPixels, upem);
+    m.Descent = ScaleRound(descent, emPixels, upem);
+    m.Height = m.Ascent + m.Descent;
+    m.UnderlinePosition = std::max(1, ScaleRound(-face->underline_position, emPixels, upem));
+    m.UnderlineThickness = std::max(1, ScaleRound(face->underline_thickness, emPixels, upem));
+    m.StrikeoutPosition = os2 && os2->yStrikeoutPosition > 0
+                              ? ScaleRound(os2->yStrikeoutPosition, emPixels, upem)
+                              : m.Ascent / 3;
+    return m;
+}
+
+} // namespace cf

@@ -1,0 +1,79 @@
+// A FreeType face with whole-pixel hinted advances cached per pixel size, measured as GDI does.
+#pragma once
+
+#include "platform/FontResolver.h"
+#include "platform/FreeTypeHandles.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+
+namespace cf {
+
+// Vertical metrics of a face at an em of a whole number of pixels, as GDI's text metrics give
+// them for TrueType fonts (from the OS/2 Windows ascent and descent).
+struct FaceMetrics {
+    int Ascent = 0;             // tmAscent
+    int Descent = 0;            // tmDescent
+    int Height = 0;             // tmHeight = Ascent + Descent
+    int UnderlinePosition = 0;  // pixels below the baseline
+    int UnderlineThickness = 1; // pixels
+    int StrikeoutPosition = 0;  // pixels above the baseline
+};
+
+class FontFace {
+public:
+    FontFace(FtFacePtr face, ResolvedFont font);
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    const ResolvedFont& Font() const { return m_font; }
+
+    // The FreeType face. Measuring here uses size objects of its own and puts the face's
+    // original size object back afterwards, so a caller may set the size of this handle
+    // (FT_Set_Char_Size) for its own use; it must hold Lock() while it uses the handle.
+    FT_Face Handle() const { return m_face.get(); }
+    std::recursive_mutex& Lock() const { return m_mutex; }
+
+    // The glyph of a code point through the face's Unicode charmap; 0 when it has none.
+    unsigned GlyphIndex(char32_t codePoint) const;
+
+    // The em in pixels for a font height: −h gives an em of h pixels; a positive height is the
+    // cell height (ascent + descent) and is converted; 0 means the default of 16 pixels.
+    int EmPixels(int fontHeight) const;
+
+    // Whole-pixel hinted advance of a code point at an em of `emPixels`.
+    int Advance(char32_t codePoint, int emPixels);
+
+    // Running extents of UTF-16 text (sum of advances up to and including each unit; the low
+    // half of a surrogate pair adds nothing). Values saturate at 32767 as the GDI partial
+    // extents do; `extents` must hold text.size() entries. Returns the last extent.
+    int PartialExtents(std::u16string_view text, int emPixels, int* extents);
+
+    // The unsaturated sum of advances of the text.
+    long TextExtent(std::u16string_view text, int emPixels);
+
+    FaceMetrics Metrics(int emPixels) const;
+
+    // GDI's saturation value for partial extents.
+    static constexpr int kSaturatedExtent = 32767;
+
+private:
+    struct SizeCache;
+    SizeCache& Size(int emPixels);
+    int CachedAdvance(SizeCache& size, char32_t codePoint);
+
+    FtFacePtr m_face;
+    ResolvedFont m_font;
+    FT_Size m_originalSize = nullptr;
+    mutable std::recursive_mutex m_mutex;
+    std::unordered_map<int, std::unique_ptr<SizeCache>> m_sizes;
+    int m_lastEm = -1;
+    SizeCache* m_lastSize = nullptr;
+};
+
+} // namespace cf

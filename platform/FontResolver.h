@@ -1,0 +1,65 @@
+// Font lookup: a family name and style resolve through fontconfig to a font file and face.
+#pragma once
+
+#include "platform/Font.h"
+#include "platform/FreeTypeHandles.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace cf {
+
+class FontFace;
+
+// What a family name and style resolve to.
+struct ResolvedFont {
+    std::string FilePath;
+    int FaceIndex = 0;
+    // The family of the face found ("Liberation Serif" for "Times New Roman").
+    std::string Family;
+    // The bold and italic bits the face itself has; may lack a requested bit when the family has
+    // no such face.
+    TFontStyles Style = 0;
+    bool operator==(const ResolvedFont&) const = default;
+};
+
+// Process-wide resolver and face cache. Resolutions and faces are kept for the life of the
+// process; every member may be called from any thread.
+class FontResolver {
+public:
+    static FontResolver& Instance();
+
+    FontResolver(const FontResolver&) = delete;
+    FontResolver& operator=(const FontResolver&) = delete;
+    ~FontResolver();
+
+    // Only fsBold and fsItalic of `style` take part. A family that fontconfig does not know falls
+    // back the way fontconfig's matching does (a default family); throws cf::Exception only when
+    // the system has no usable font at all.
+    ResolvedFont Resolve(const std::string& family, TFontStyles style);
+
+    // The shared face of a resolved font, or of a family and style; it lives as long as the
+    // resolver. See FontFace for who may change its size.
+    FontFace& Face(const ResolvedFont& font);
+    FontFace& Face(const std::string& family, TFontStyles style);
+
+    // A new face of the resolved font owned by the caller (for callers that set sizes or
+    // transforms of their own). It must be released before the process ends.
+    FtFacePtr OpenFace(const ResolvedFont& font);
+
+    // The library every face of the resolver was opened with.
+    FT_Library Library() const { return m_library.get(); }
+
+private:
+    FontResolver();
+
+    mutable std::mutex m_mutex;
+    FtLibraryPtr m_library;
+    std::map<std::pair<std::string, TFontStyles>, ResolvedFont> m_resolved;
+    std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> m_faces;
+};
+
+} // namespace cf

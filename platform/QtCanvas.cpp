@@ -1,0 +1,235 @@
+// QPainter implementation of the canvas; text runs are glyph runs at the advances handed in.
+#include "platform/QtCanvas.h"
+
+#include "platform/Exception.h"
+#include "platform/FontFace.h"
+
+#include <QBrush>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QPaintDevice>
+#include <QPen>
+
+namespace cf {
+namespace {
+
+QColor ToQColor(TColor color) {
+    const TColor rgb = ColorToRGB(color);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+bool IsNoColor(TColor color) {
+    return color == clNone;
+}
+
+Qt::BrushStyle ToQtBrush(CanvasBrush style) {
+    switch (style) {
+    case CanvasBrush::Solid:
+        return Qt::SolidPattern;
+    case CanvasBrush::Clear:
+        return Qt::NoBrush;
+    case CanvasBrush::Horizontal:
+        return Qt::HorPattern;
+    case CanvasBrush::Vertical:
+        return Qt::VerPattern;
+    case CanvasBrush::FDiagonal:
+        return Qt::FDiagPattern;
+    case CanvasBrush::BDiagonal:
+        return Qt::BDiagPattern;
+    case CanvasBrush::Cross:
+        return Qt::CrossPattern;
+    case CanvasBrush::DiagCross:
+        return Qt::DiagCrossPattern;
+    }
+    return Qt::NoBrush;
+}
+
+Qt::PenStyle ToQtPen(CanvasPen style) {
+    switch (style) {
+    case CanvasPen::Solid:
+        return Qt::SolidLine;
+    case CanvasPen::Dash:
+        return Qt::DashLine;
+    case CanvasPen::Dot:
+        return Qt::DotLine;
+    case CanvasPen::DashDot:
+        return Qt::DashDotLine;
+    case CanvasPen::DashDotDot:
+        return Qt::DashDotDotLine;
+    case CanvasPen::Clear:
+        return Qt::NoPen;
+    }
+    return Qt::SolidLine;
+}
+
+QRect ToQRect(const TRect& r) {
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c < 0xDC00;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c < 0xE000;
+}
+
+} // namespace
+
+QtCanvas::QtCanvas(QPainter& painter, bool isPrinter, int pixelsPerInchX, int pixelsPerInchY)
+    : m_painter(painter), m_isPrinter(isPrinter), m_ppiX(pixelsPerInchX), m_ppiY(pixelsPerInchY) {
+    QPaintDevice* device = painter.device();
+    if (m_ppiX <= 0) m_ppiX = device ? device->logicalDpiX() : 96;
+    if (m_ppiY <= 0) m_ppiY = device ? device->logicalDpiY() : 96;
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QtCanvas::~QtCanvas() {
+    while (m_savedClips > 0)
+        RestoreClip();
+}
+
+QPen QtCanvas::MakePen() const {
+    if (PenStyle() == CanvasPen::Clear || IsNoColor(PenColor())) return QPen(Qt::NoPen);
+    QPen pen(ToQColor(PenColor()));
+    pen.setWidth(PenWidth() <= 1 ? 0 : PenWidth());
+    pen.setStyle(ToQtPen(PenStyle()));
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+QBrush QtCanvas::MakeBrush() const {
+    if (BrushStyle() == CanvasBrush::Clear || IsNoColor(BrushColor())) return QBrush(Qt::NoBrush);
+    return QBrush(ToQColor(BrushColor()), ToQtBrush(BrushStyle()));
+}
+
+void QtCanvas::FillRect(const TRect& rect) {
+    QBrush brush = MakeBrush();
+    if (brush.style() == Qt::NoBrush || rect.Width() <= 0 || rect.Height() <= 0) return;
+    m_painter.fillRect(ToQRect(rect), brush);
+}
+
+void QtCanvas::MoveTo(int x, int y) {
+    m_penPos = QPoint(x, y);
+}
+
+void QtCanvas::LineTo(int x, int y) {
+    m_painter.setPen(MakePen());
+    m_painter.drawLine(m_penPos, QPoint(x, y));
+    m_penPos = QPoint(x, y);
+}
+
+void QtCanvas::Polyline(const TPoint* points, int count) {
+    if (count < 2) return;
+    m_painter.setPen(MakePen());
+    for (int i = 1; i < count; ++i)
+        m_painter.drawLine(QPoint(points[i - 1].X, points[i - 1].Y),
+                           QPoint(points[i].X, points[i].Y));
+    m_penPos = QPoint(points[count - 1].X, points[count - 1].Y);
+}
+
+void QtCanvas::Rectangle(const TRect& rect) {
+    m_painter.setPen(MakePen());
+    m_painter.setBrush(MakeBrush());
+    // The outline lies inside the rectangle: right and bottom are exclusive.
+    m_painter.drawRect(QRect(rect.Left, rect.Top, rect.Width() - 1, rect.Height() - 1));
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+void QtCanvas::Ellipse(const TRect& rect) {
+    m_painter.setPen(MakePen());
+    m_painter.setBrush(MakeBrush());
+    m_painter.drawEllipse(QRect(rect.Left, rect.Top, rect.Width() - 1, rect.Height() - 1));
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+const QRawFont& QtCanvas::RawFont(const std::string& file, int emPixels) {
+    auto key = std::make_pair(file, emPixels);
+    auto it = m_rawFonts.find(key);
+    if (it != m_rawFonts.end()) return it->second;
+    QRawFont raw(QString::fromStdString(file), emPixels, QFont::PreferDefaultHinting);
+    if (!raw.isValid()) throw Exception("Cannot load font file " + file);
+    return m_rawFonts.emplace(key, raw).first->second;
+}
+
+void QtCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::u16string_view text,
+                       const int* advances) {
+    if (text.empty()) return;
+    if (!QGuiApplication::instance())
+        throw Exception("Text output needs a running application object");
+    FontFace& face = Face();
+    const int em = FontEmPixels();
+    const CanvasFont& font = Font();
+    const QRawFont& raw = RawFont(face.Font().FilePath, em);
+    const FaceMetrics metrics = face.Metrics(em);
+
+    if (!advances) {
+        m_ownAdvances.assign(text.size(), 0);
+        for (size_t i = 0; i < text.size(); ++i) {
+            char32_t c = text[i];
+            if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            else if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
+                continue;
+            m_ownAdvances[i] = face.Advance(c, em);
+        }
+        advances = m_ownAdvances.data();
+    }
+
+    m_glyphs.clear();
+    m_positions.clear();
+    qreal pen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        bool pair = IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]);
+        if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (c != u' ' && c != 0xA0) {
+            m_glyphs.push_back(face.GlyphIndex(c));
+            m_positions.emplace_back(pen, 0);
+        }
+        pen += advances[i];
+        if (pair) pen += advances[++i];
+    }
+
+    m_painter.save();
+    if ((options & ETO_CLIPPED) && clip) m_painter.setClipRect(ToQRect(*clip), Qt::IntersectClip);
+    m_painter.translate(x, y);
+    if (font.Orientation != 0) m_painter.rotate(-font.Orientation / 10.0);
+    if (!BackgroundTransparent() && !IsNoColor(BrushColor()))
+        m_painter.fillRect(QRectF(0, 0, pen, metrics.Height), ToQColor(BrushColor()));
+    const QColor color = ToQColor(font.Color == clNone ? clBlack : font.Color);
+    if (!m_glyphs.empty()) {
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setRawData(m_glyphs.data(), m_positions.data(), static_cast<int>(m_glyphs.size()));
+        m_painter.setPen(color);
+        m_painter.drawGlyphRun(QPointF(0, metrics.Ascent), run);
+    }
+    if (font.Style & fsUnderline)
+        m_painter.fillRect(
+            QRectF(0, metrics.Ascent + metrics.UnderlinePosition - metrics.UnderlineThickness / 2.0,
+                   pen, metrics.UnderlineThickness),
+            color);
+    if (font.Style & fsStrikeOut)
+        m_painter.fillRect(
+            QRectF(0, metrics.Ascent - metrics.StrikeoutPosition, pen, metrics.UnderlineThickness),
+            color);
+    m_painter.restore();
+}
+
+void QtCanvas::SaveClip() {
+    m_painter.save();
+    ++m_savedClips;
+}
+
+void QtCanvas::RestoreClip() {
+    if (m_savedClips == 0) return;
+    m_painter.restore();
+    --m_savedClips;
+}
+
+void QtCanvas::IntersectClip(const TRect& rect) {
+    m_painter.setClipRect(ToQRect(rect), Qt::IntersectClip);
+}
+
+} // namespace cf
