@@ -93,6 +93,12 @@ std::string CryptStr(std::string_view source, std::string_view key, bool encrypt
     return EscapeSpecialChar(Rc4(ObjectKey(key, objNumber), source));
 }
 
+std::string PrepareString(std::u16string_view text, std::string_view key, int objNumber,
+                          bool encrypt) {
+    if (!encrypt) return "<" + StrToUTF16H(text) + ">";
+    return "(" + CryptStr(StrToUTF16(text), key, true, objNumber) + ")";
+}
+
 void CryptStream(std::string_view source, PdfSink& target, std::string_view key, int objNumber) {
     PdfRc4Stage stage(target, ObjectKey(key, objNumber));
     stage.Write(source);

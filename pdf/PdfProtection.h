@@ -31,6 +31,10 @@ std::string ObjectKey(std::string_view fileKey, int objNumber);
 // Without encrypt the source escaped for a literal string; with encrypt the source encrypted
 // under the object's key and then escaped. The result goes between "(" and ")".
 std::string CryptStr(std::string_view source, std::string_view key, bool encrypt, int objNumber);
+// A text string of the document: "<FEFF...>" without encryption; with encryption the UTF-16
+// bytes (FE FF first) encrypted under the object's key, escaped, between "(" and ")".
+std::string PrepareString(std::u16string_view text, std::string_view key, int objNumber,
+                          bool encrypt);
 // Appends source encrypted under the object's key to target; the length does not change.
 void CryptStream(std::string_view source, PdfSink& target, std::string_view key, int objNumber);
 

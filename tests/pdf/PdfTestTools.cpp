@@ -1,0 +1,36 @@
+// Test helpers for PDF files: running the PDF readers (qpdf, poppler) on a file.
+#include "pdf/PdfTestTools.h"
+
+namespace cf::test {
+
+RunResult RunPdfTool(const std::string& tool, const std::vector<std::string>& args) {
+    return Run("/usr/bin/" + tool, args);
+}
+
+bool QpdfCheck(const std::filesystem::path& file, std::string* details,
+               const std::string* password) {
+    std::vector<std::string> args{"--check"};
+    if (password) args.push_back("--password=" + *password);
+    args.push_back(file.string());
+    RunResult r = RunPdfTool("qpdf", args);
+    if (details) *details = r.Stdout + r.Stderr;
+    // qpdf exits with 0 when clean, 3 on warnings and 2 on errors.
+    return r.ExitCode == 0 &&
+           r.Stdout.find("No syntax or stream encoding errors") != std::string::npos;
+}
+
+std::string QpdfShowObject(const std::filesystem::path& file, int n, const std::string& password) {
+    std::vector<std::string> args{"--show-object=" + std::to_string(n)};
+    if (!password.empty()) args.push_back("--password=" + password);
+    args.push_back(file.string());
+    return RunPdfTool("qpdf", args).Stdout;
+}
+
+std::string QpdfStreamData(const std::filesystem::path& file, int n, const std::string& password) {
+    std::vector<std::string> args{"--show-object=" + std::to_string(n), "--filtered-stream-data"};
+    if (!password.empty()) args.push_back("--password=" + password);
+    args.push_back(file.string());
+    return RunPdfTool("qpdf", args).Stdout;
+}
+
+} // namespace cf::test

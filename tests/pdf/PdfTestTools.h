@@ -1,0 +1,28 @@
+// Test helpers for PDF files: running the PDF readers (qpdf, poppler) on a file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace cf::test {
+
+// Runs a reader from /usr/bin with the given arguments.
+RunResult RunPdfTool(const std::string& tool, const std::vector<std::string>& args);
+
+// "qpdf --check" (with --password=... when password is given); true when qpdf reports no
+// errors and no warnings. On failure, details holds qpdf's output.
+bool QpdfCheck(const std::filesystem::path& file, std::string* details = nullptr,
+               const std::string* password = nullptr);
+
+// The dictionary of object n as qpdf shows it (strings decrypted when password is right).
+std::string QpdfShowObject(const std::filesystem::path& file, int n,
+                           const std::string& password = "");
+
+// The decoded data of stream object n as qpdf decrypts and inflates it.
+std::string QpdfStreamData(const std::filesystem::path& file, int n,
+                           const std::string& password = "");
+
+} // namespace cf::test
