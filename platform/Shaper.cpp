@@ -1,0 +1,160 @@
+// Shaping lines: FriBidi levels, script runs from HarfBuzz's Unicode data, HarfBuzz glyphs.
+#include "platform/Shaper.h"
+
+#include "platform/Exception.h"
+
+#include <fribidi.h>
+
+#include <algorithm>
+
+namespace cf {
+namespace {
+
+bool IsHighSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+// Scripts that take the script of the text around them.
+bool IsNeutralScript(hb_script_t s) {
+    return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
+}
+
+// Font units to thousandths of the em, rounded to the nearest, halves away from zero.
+std::int32_t ToThousandths(hb_position_t v, int upem) {
+    const std::int64_t p = std::int64_t(v) * 1000;
+    const std::int64_t q = (2 * (p < 0 ? -p : p) + upem) / (2 * std::int64_t(upem));
+    return static_cast<std::int32_t>(p < 0 ? -q : q);
+}
+
+} // namespace
+
+Shaper::Shaper(const std::string& filePath, int faceIndex) {
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(filePath.c_str());
+    if (!blob) throw Exception("Cannot read font file " + filePath);
+    m_face.reset(hb_face_create(blob, static_cast<unsigned>(std::max(faceIndex, 0))));
+    hb_blob_destroy(blob); // the face holds its own reference
+    m_upem = static_cast<int>(hb_face_get_upem(m_face.get()));
+    if (m_upem <= 0) m_upem = 1000;
+    m_font.reset(hb_font_create(m_face.get()));
+    // Positions come out in font units and are scaled to thousandths with our own rounding.
+    hb_font_set_scale(m_font.get(), m_upem, m_upem);
+    m_buffer.reset(hb_buffer_create());
+    if (!hb_buffer_allocation_successful(m_buffer.get()))
+        throw Exception("Cannot create a shaping buffer");
+}
+
+Shaper::~Shaper() = default;
+
+std::vector<ScriptItem> Shaper::Itemize(std::u16string_view text, bool rtl, int maxItems) {
+    std::vector<ScriptItem> items;
+    if (text.empty()) return items;
+
+    // Code points and the UTF-16 position each one starts at; a lone surrogate stands for itself.
+    const std::size_t length = text.size();
+    std::vector<FriBidiChar> codePoints;
+    std::vector<int> starts;
+    codePoints.reserve(length);
+    starts.reserve(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        char32_t c = text[i];
+        starts.push_back(static_cast<int>(i));
+        if (IsHighSurrogate(text[i]) && i + 1 < length && IsLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            ++i;
+        }
+        codePoints.push_back(c);
+    }
+    const auto count = static_cast<FriBidiStrIndex>(codePoints.size());
+
+    std::vector<FriBidiCharType> types(codePoints.size());
+    std::vector<FriBidiBracketType> brackets(codePoints.size());
+    std::vector<FriBidiLevel> levels(codePoints.size());
+    fribidi_get_bidi_types(codePoints.data(), count, types.data());
+    fribidi_get_bracket_types(codePoints.data(), count, types.data(), brackets.data());
+    FriBidiParType direction = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction,
+                                            levels.data()) == 0)
+        return items;
+
+    // Scripts: neutral characters join the run before them; leading ones the first real script.
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::vector<hb_script_t> scripts(codePoints.size());
+    hb_script_t current = HB_SCRIPT_COMMON;
+    for (std::size_t i = 0; i < codePoints.size(); ++i) {
+        const hb_script_t s = hb_unicode_script(unicode, codePoints[i]);
+        if (!IsNeutralScript(s)) {
+            if (IsNeutralScript(current))
+                std::fill(scripts.begin(), scripts.begin() + std::ptrdiff_t(i), s);
+            current = s;
+        }
+        scripts[i] = current;
+    }
+
+    for (std::size_t i = 0; i < codePoints.size(); ++i) {
+        const ScriptAnalysis analysis{static_cast<std::uint8_t>(levels[i]), scripts[i]};
+        if (items.empty() || !(items.back().Analysis == analysis))
+            items.push_back({starts[i], analysis});
+    }
+    items.push_back({static_cast<int>(length), ScriptAnalysis{}});
+    if (static_cast<int>(items.size()) > maxItems) items.clear();
+    return items;
+}
+
+std::vector<int> Shaper::Layout(std::span<const std::uint8_t> levels) {
+    std::vector<int> order(levels.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    if (levels.empty()) return order;
+    const std::uint8_t highest = *std::max_element(levels.begin(), levels.end());
+    std::uint8_t lowestOdd = 0xFF;
+    for (std::uint8_t l : levels)
+        if (l & 1) lowestOdd = std::min(lowestOdd, l);
+    // From the highest level down to the lowest odd one, reverse every stretch of runs at that
+    // level or above.
+    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+        std::size_t i = 0;
+        while (i < order.size()) {
+            if (levels[static_cast<std::size_t>(order[i])] < level) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < order.size() && levels[static_cast<std::size_t>(order[j])] >= level)
+                ++j;
+            std::reverse(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(j));
+            i = j;
+        }
+    }
+    return order;
+}
+
+int Shaper::Shape(std::u16string_view run, const ScriptAnalysis& analysis,
+                  std::span<std::uint16_t> glyphs, std::span<std::int32_t> advances) {
+    if (run.empty()) return 0;
+    hb_buffer_t* buffer = m_buffer.get();
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(run.data()),
+                        static_cast<int>(run.size()), 0, static_cast<int>(run.size()));
+    hb_buffer_set_direction(buffer, (analysis.BidiLevel & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, analysis.Script);
+    hb_buffer_guess_segment_properties(buffer); // fills in the default language
+    // Pair kerning stays off: every glyph keeps its own advance, the one the widths array of a
+    // PDF font gives it wherever it occurs.
+    const hb_feature_t noKerning{HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START,
+                                 HB_FEATURE_GLOBAL_END};
+    hb_shape(m_font.get(), buffer, &noKerning, 1);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    const std::size_t written = std::min({std::size_t(count), glyphs.size(), advances.size()});
+    for (std::size_t i = 0; i < written; ++i) {
+        glyphs[i] = static_cast<std::uint16_t>(infos[i].codepoint);
+        advances[i] = ToThousandths(positions[i].x_advance, m_upem);
+    }
+    return static_cast<int>(written);
+}
+
+} // namespace cf
