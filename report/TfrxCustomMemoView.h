@@ -1,0 +1,101 @@
+// The text object: its lines, expression and layout settings, and the print-time steps.
+#pragma once
+
+#include "platform/Variant.h"
+#include "report/TfrxFormat.h"
+#include "report/TfrxHighlight.h"
+#include "report/TfrxStretcheable.h"
+
+#include <string>
+#include <vector>
+
+namespace cf {
+
+class TfrxDrawText;
+
+class TfrxCustomMemoView : public TfrxStretcheable {
+public:
+    TfrxCustomMemoView();
+    const char* ClassName() const override { return "TfrxCustomMemoView"; }
+
+    // The lines of the text.
+    std::vector<std::u16string> Memo;
+    // The lines joined, each followed by CR LF.
+    std::u16string Text() const;
+    // Splits at CR LF, CR, LF and U+2028.
+    void SetText(std::u16string_view text);
+
+    bool AllowExpressions = true;
+    std::string ExpressionDelimiters = "[,]";
+    bool AllowHTMLTags = false;
+    TfrxHAlign HAlign = haLeft;
+    TfrxVAlign VAlign = vaTop;
+    bool WordWrap = true;
+    bool WordBreak = false;
+    bool Wysiwyg = true;
+    bool Clipped = true;
+    bool AutoWidth = false;
+    Extended GapX = 2;
+    Extended GapY = 1;
+    Extended LineSpacing = 2;
+    Extended CharSpacing = 0;
+    Extended ParagraphGap = 0;
+    int Rotation = 0;
+    bool RTLReading = false;
+    bool Underlines = false;
+    bool UseDefaultCharset = false;
+    bool HideZeros = false;
+    bool SuppressRepeated = false;
+    bool FirstParaBreak = false;
+    bool LastParaBreak = false;
+    TfrxFormat DisplayFormat;
+    TfrxHighlight Highlight;
+    TfrxCustomMemoView* FlowTo = nullptr;
+    std::string Style;
+
+    // Run-time state.
+    Variant Value;         // value of the last evaluated expression
+    Variant LastValue;     // last printed value, for SuppressRepeated
+    int TotalPages = 0;    // for the text macros
+    int CopyNo = 0;
+
+    void BeforePrint() override;
+    void GetData() override;
+    void AfterPrint() override;
+    std::u16string GetComponentText() override { return Text(); }
+
+    // Layout (drawing and measuring).
+    void BeginDraw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
+                   Extended offsetY) override;
+    void Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
+              Extended offsetY) override;
+    // Feeds the memo's settings into the layout engine and lays the text out.
+    void SetDrawParams(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
+                       Extended offsetY);
+    Extended CalcHeight() override;
+    virtual Extended CalcWidth();
+    Extended AdjustCalcHeight();
+    Extended AdjustCalcWidth();
+    std::u16string WrapText(bool wrapWords);
+    void InitPart() override;
+    Extended DrawPart() override;
+
+    // The layout engine of the memo's report, or the process-wide one.
+    TfrxDrawText& DrawTextEngine() const;
+
+protected:
+    // Text rectangle computed by BeginDraw.
+    int m_textLeft = 0, m_textTop = 0, m_textRight = 0, m_textBottom = 0;
+    // Text still to print when the memo is split across pages.
+    std::u16string m_partText;
+
+private:
+    std::vector<std::u16string> m_savedMemo;
+};
+
+class TfrxMemoView : public TfrxCustomMemoView {
+public:
+    const char* ClassName() const override { return "TfrxMemoView"; }
+};
+
+} // namespace cf

@@ -1,0 +1,191 @@
+// Running the report pages: page-level objects in an invisible band, stretched and stored.
+#include "report/TfrxEngine.h"
+
+#include "platform/Exception.h"
+#include "report/TfrxBand.h"
+#include "report/TfrxPage.h"
+#include "report/TfrxPreviewPages.h"
+#include "report/TfrxReport.h"
+#include "report/TfrxStretcheable.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace cf {
+namespace {
+
+// Local date and time as days since 30 December 1899.
+std::pair<double, double> LocalDateAndTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // Days from 1899-12-30 to the civil date (Howard Hinnant's days_from_civil).
+    int y = local.tm_year + 1900;
+    unsigned m = static_cast<unsigned>(local.tm_mon + 1);
+    unsigned d = static_cast<unsigned>(local.tm_mday);
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    double days = era * 146097.0 + static_cast<double>(doe) - 719468.0 + 25569.0;
+    double time = (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) / 86400.0;
+    return {days, time};
+}
+
+} // namespace
+
+void TfrxEngine::CheckDesign() {
+    // Bands and data sets are not supported: a design holding them gets an error rather than a
+    // silently wrong page.
+    for (TfrxPage* page : m_report.Pages()) {
+        auto* reportPage = dynamic_cast<TfrxReportPage*>(page);
+        if (!reportPage) continue;
+        for (TfrxComponent* object : reportPage->Objects())
+            if (dynamic_cast<TfrxBand*>(object))
+                m_report.Errors().Add("Band " + object->Name + " is not supported: objects must "
+                                                               "lie directly on the page");
+        if (!reportPage->DataSetName.empty())
+            m_report.Errors().Add("Page " + reportPage->Name + " uses a data set, which is not "
+                                                               "supported");
+    }
+}
+
+bool TfrxEngine::Run() {
+    TfrxPreviewPages& store = m_report.PreviewPages();
+    store.Initialize();
+    auto [date, time] = LocalDateAndTime();
+    m_startDate = DateTimeValue{date};
+    m_startTime = DateTimeValue{time};
+    m_running = true;
+    CheckDesign();
+    if (!m_report.Errors().Empty()) {
+        m_running = false;
+        return false;
+    }
+    struct Finally {
+        TfrxEngine& Engine;
+        ~Finally() {
+            Engine.m_report.PreviewPages().Finish();
+            Engine.m_running = false;
+        }
+    } finally{*this};
+
+    for (TfrxPage* page : m_report.Pages())
+        if (auto* reportPage = dynamic_cast<TfrxReportPage*>(page)) store.AddSourcePage(*reportPage);
+
+    m_finalPass = true;
+    m_totalPages = 0;
+    store.BeginPass();
+    for (TfrxPage* page : m_report.Pages()) {
+        if (m_report.Terminated) break;
+        auto* reportPage = dynamic_cast<TfrxReportPage*>(page);
+        if (reportPage && reportPage->Visible()) RunPage(*reportPage);
+    }
+    m_totalPages = store.Count();
+    return true;
+}
+
+void TfrxEngine::RunPage(TfrxReportPage& page) {
+    for (int copy = 0; copy < page.PageCount && !m_report.Terminated; ++copy) {
+        // Without bands the page is shown only when empty pages print.
+        if (!m_report.EngineOptions.PrintIfEmpty) continue;
+        StartPage(page);
+        ShowPageObjects(page);
+    }
+}
+
+void TfrxEngine::StartPage(TfrxReportPage& page) {
+    m_pageHeight = (page.PaperHeight() - page.TopMargin - page.BottomMargin) * fr01cm;
+    m_pageWidth = (page.PaperWidth() - page.LeftMargin - page.RightMargin) * fr01cm;
+    m_curY = 0;
+    m_report.PreviewPages().AddPage(page);
+    m_pageNo = m_report.PreviewPages().CurPage() + 1;
+}
+
+void TfrxEngine::ShowPageObjects(TfrxReportPage& page) {
+    TfrxNullBand band;
+    band.SetBounds(0, 0, m_pageWidth, m_pageHeight);
+    for (TfrxComponent* object : page.Objects())
+        if (!dynamic_cast<TfrxBand*>(object)) band.LendObject(object);
+    struct Return {
+        TfrxNullBand& Band;
+        ~Return() { Band.ReturnLentObjects(); }
+    } giveBack{band};
+    Extended savedY = m_curY;
+    ShowBand(band);
+    m_curY = savedY;
+}
+
+void TfrxEngine::ShowBand(TfrxBand& band) {
+    int prepared = 0; // objects whose BeforePrint ran and so need AfterPrint
+    try {
+        Stretch(band, prepared);
+        m_report.PreviewPages().AddObject(band);
+        m_curY += band.Height();
+    } catch (...) {
+        for (int i = 0; i < prepared; ++i)
+            if (auto* rc = dynamic_cast<TfrxReportComponent*>(band.Objects()[static_cast<size_t>(i)]))
+                rc->AfterPrint();
+        throw;
+    }
+    for (int i = 0; i < prepared; ++i)
+        if (auto* rc = dynamic_cast<TfrxReportComponent*>(band.Objects()[static_cast<size_t>(i)]))
+            rc->AfterPrint();
+}
+
+void TfrxEngine::Stretch(TfrxBand& band, int& prepared) {
+    const auto& objects = band.Objects();
+    bool grew = false;
+    for (TfrxComponent* object : objects) {
+        auto* rc = dynamic_cast<TfrxReportComponent*>(object);
+        if (!rc) {
+            ++prepared;
+            continue;
+        }
+        m_report.CurObject = object->Name;
+        rc->BeforePrint();
+        ++prepared;
+        if (!band.Visible()) continue;
+        if (object->Visible()) rc->GetData();
+        auto* stretcheable = dynamic_cast<TfrxStretcheable*>(object);
+        if (object->Visible() && stretcheable && stretcheable->StretchMode != smDontStretch) {
+            Extended h = stretcheable->CalcHeight();
+            if (h > object->Height()) {
+                rc->ShiftAmount = h - object->Height();
+                object->SetHeight(h);
+                grew = true;
+            } else {
+                rc->ShiftAmount = 0;
+            }
+        }
+    }
+    if (grew) {
+        // Objects below a grown one move down by its growth, as their ShiftMode allows.
+        for (TfrxComponent* grown : objects) {
+            auto* g = dynamic_cast<TfrxReportComponent*>(grown);
+            if (!g || g->ShiftAmount <= 0) continue;
+            for (TfrxComponent* other : objects) {
+                auto* view = dynamic_cast<TfrxView*>(other);
+                if (!view || other == grown || other->Top() < grown->Top() + grown->Height() - g->ShiftAmount)
+                    continue;
+                bool overlaps = other->Left() < grown->Left() + grown->Width() &&
+                                grown->Left() < other->Left() + other->Width();
+                if (view->ShiftMode == smAlways ||
+                    (view->ShiftMode == smWhenOverlapped && overlaps))
+                    other->SetTop(other->Top() + g->ShiftAmount);
+            }
+        }
+    }
+    Extended lowest = 0;
+    for (TfrxComponent* object : objects)
+        if (object->Top() + object->Height() > lowest) lowest = object->Top() + object->Height();
+    if (band.Stretched) band.SetHeight(lowest);
+    for (TfrxComponent* object : objects) {
+        auto* stretcheable = dynamic_cast<TfrxStretcheable*>(object);
+        if (stretcheable && stretcheable->StretchMode == smMaxHeight)
+            object->SetHeight(lowest - object->Top());
+    }
+}
+
+} // namespace cf
