@@ -1,0 +1,82 @@
+// Base of export filters, and the process-wide list of filters that exist.
+#pragma once
+
+#include "platform/Variant.h"
+#include "report/TPersistentObject.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cf {
+
+class TfrxComponent;
+class TfrxReport;
+class TfrxReportPage;
+
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+class TfrxCustomExportFilter : public TPersistentObject {
+public:
+    // Registers the filter in frxExportFilters.
+    TfrxCustomExportFilter();
+    struct NoRegister {};
+    // A filter that never enters frxExportFilters.
+    explicit TfrxCustomExportFilter(NoRegister);
+    ~TfrxCustomExportFilter() override;
+    TfrxCustomExportFilter(const TfrxCustomExportFilter&) = delete;
+    TfrxCustomExportFilter& operator=(const TfrxCustomExportFilter&) = delete;
+
+    const char* ClassName() const override { return "TfrxCustomExportFilter"; }
+    std::string ComponentName() const override { return Name; }
+    void SetComponentName(const std::string& name) override { Name = name; }
+
+    // Description shown in the export menu.
+    virtual std::string Description() const { return {}; }
+    virtual TModalResult ShowModal() { return mrOk; }
+    virtual bool Start() { return true; }
+    virtual void ExportObject(TfrxComponent& object) = 0;
+    virtual void Finish() {}
+    virtual void FinishPage(TfrxReportPage&, int) {}
+    virtual void StartPage(TfrxReportPage&, int) {}
+
+    std::string Name;
+    bool ShowDialog = true;
+    std::string FileName; // a Windows path of the program (C:\...), mapped when the file is made
+    bool ExportNotPrintable = false;
+    bool UseFileCache = true;
+    std::string DefaultPath;
+    bool ShowProgress = true;
+    bool OverwritePrompt = false;
+    DateTimeValue CreationTime;
+    bool DataOnly = false;
+    std::function<void(TfrxCustomExportFilter&)> OnBeginExport;
+
+    // Not published.
+    TfrxReport* Report = nullptr;
+    std::string PageNumbers; // empty: all pages
+    bool CurPage = false;
+    bool SlaveExport = false;
+    bool SuppressPageHeadersFooters = false;
+
+private:
+    bool m_registered = false;
+};
+
+class TfrxExportFilterCollection {
+public:
+    void Register(TfrxCustomExportFilter* filter);
+    void Unregister(TfrxCustomExportFilter* filter);
+    int Count() const { return static_cast<int>(m_filters.size()); }
+    TfrxCustomExportFilter* GetExportFilterItem(int index) const {
+        return m_filters.at(static_cast<size_t>(index));
+    }
+
+private:
+    std::vector<TfrxCustomExportFilter*> m_filters;
+};
+
+// The filters that exist in the process, in creation order.
+TfrxExportFilterCollection& frxExportFilters();
+
+} // namespace cf
