@@ -1,0 +1,13 @@
+// Lazy evaluation of macro function arguments.
+#include "platform/script/TfsMacroArgs.h"
+
+#include "platform/Exception.h"
+
+namespace cf {
+
+Variant TfsMacroArgs::Value(std::size_t index) const {
+    if (index >= m_texts.size()) throw Exception("List index out of bounds");
+    return m_evaluate(index);
+}
+
+} // namespace cf
