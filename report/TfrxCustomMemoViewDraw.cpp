@@ -1,23 +1,280 @@
 // Drawing and measuring of views and memos through the layout engine.
-// TEMPORARY BODIES: the layout engineer replaces every function in this file.
 #include "report/TfrxCustomMemoView.h"
 
+#include "platform/Canvas.h"
+#include "report/TfrxDrawText.h"
+
+#include <cmath>
+
 namespace cf {
+namespace {
 
-void TfrxView::BeginDraw(Canvas&, Extended, Extended, Extended, Extended) {}
-void TfrxView::DrawBackground(Canvas&) {}
-void TfrxView::DrawFrame(Canvas&) {}
-void TfrxView::Draw(Canvas&, Extended, Extended, Extended, Extended) {}
+int Round(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
-void TfrxCustomMemoView::BeginDraw(Canvas&, Extended, Extended, Extended, Extended) {}
-void TfrxCustomMemoView::Draw(Canvas&, Extended, Extended, Extended, Extended) {}
-void TfrxCustomMemoView::SetDrawParams(Canvas&, Extended, Extended, Extended, Extended) {}
-Extended TfrxCustomMemoView::CalcHeight() { return Height(); }
-Extended TfrxCustomMemoView::CalcWidth() { return Width(); }
-Extended TfrxCustomMemoView::AdjustCalcHeight() { return 0; }
-Extended TfrxCustomMemoView::AdjustCalcWidth() { return 0; }
-std::u16string TfrxCustomMemoView::WrapText(bool) { return Text(); }
-void TfrxCustomMemoView::InitPart() {}
-Extended TfrxCustomMemoView::DrawPart() { return 0; }
+// The box both layout rectangles get when the memo sizes itself to its text.
+constexpr TRect kAutoWidthBox{0, 0, 10000, 10000};
+
+CanvasPen PenOf(TfrxFrameStyle style) {
+    switch (style) {
+    case fsSolid:
+    case fsDouble:
+        return CanvasPen::Solid;
+    case fsDash:
+        return CanvasPen::Dash;
+    case fsDot:
+    case fsAltDot:
+    case fsSquare:
+        return CanvasPen::Dot;
+    case fsDashDot:
+        return CanvasPen::DashDot;
+    case fsDashDotDot:
+        return CanvasPen::DashDotDot;
+    }
+    return CanvasPen::Solid;
+}
+
+// Holds the layout lock for a scope, released also when the layout fails.
+class LayoutLock {
+public:
+    explicit LayoutLock(TfrxDrawText& engine) : m_engine(engine) { m_engine.Lock(); }
+    ~LayoutLock() { m_engine.Unlock(); }
+    LayoutLock(const LayoutLock&) = delete;
+    LayoutLock& operator=(const LayoutLock&) = delete;
+
+private:
+    TfrxDrawText& m_engine;
+};
+
+} // namespace
+
+void TfrxView::BeginDraw(Canvas&, Extended scaleX, Extended scaleY, Extended offsetX,
+                         Extended offsetY) {
+    m_scaleX = scaleX;
+    m_scaleY = scaleY;
+    m_offsetX = offsetX;
+    m_offsetY = offsetY;
+    m_x = Round(offsetX + scaleX * AbsLeft());
+    m_y = Round(offsetY + scaleY * AbsTop());
+    m_x1 = Round(offsetX + scaleX * (AbsLeft() + Width()));
+    m_y1 = Round(offsetY + scaleY * (AbsTop() + Height()));
+    if (Frame.DropShadow) {
+        m_x1 -= Round(scaleX * Frame.ShadowWidth);
+        m_y1 -= Round(scaleY * Frame.ShadowWidth);
+    }
+    m_dx = m_x1 - m_x;
+    m_dy = m_y1 - m_y;
+}
+
+void TfrxView::DrawBackground(Canvas& canvas) {
+    const TRect box{m_x, m_y, m_x1, m_y1};
+    if (Color != clNone) {
+        canvas.SetBrush(Color, CanvasBrush::Solid);
+        canvas.FillRect(box);
+    }
+    if (BrushStyle != bsSolid && BrushStyle != bsClear) {
+        canvas.SetBrush(Frame.Color(), static_cast<CanvasBrush>(BrushStyle));
+        canvas.FillRect(box);
+    }
+}
+
+void TfrxView::DrawFrame(Canvas& canvas) {
+    if (Frame.DropShadow) {
+        const int sx = Round(m_scaleX * Frame.ShadowWidth);
+        const int sy = Round(m_scaleY * Frame.ShadowWidth);
+        canvas.SetBrush(Frame.ShadowColor, CanvasBrush::Solid);
+        canvas.FillRect(TRect{m_x1, m_y + sy, m_x1 + sx, m_y1 + sy});
+        canvas.FillRect(TRect{m_x + sx, m_y1, m_x1 + sx, m_y1 + sy});
+    }
+    if (Frame.Typ.Empty() || Frame.Color() == clNone || Frame.Width() == 0) return;
+    auto side = [&](const TfrxFrameLine& line, Extended scale, int x0, int y0, int x1, int y1) {
+        canvas.SetPen(Frame.Color(), std::max(1, Round(line.Width * scale)), PenOf(line.Style));
+        canvas.MoveTo(x0, y0);
+        canvas.LineTo(x1, y1);
+    };
+    if (Frame.Typ.Contains(ftTop)) side(Frame.TopLine, m_scaleY, m_x, m_y, m_x1, m_y);
+    if (Frame.Typ.Contains(ftRight)) side(Frame.RightLine, m_scaleX, m_x1, m_y, m_x1, m_y1);
+    if (Frame.Typ.Contains(ftBottom)) side(Frame.BottomLine, m_scaleY, m_x, m_y1, m_x1, m_y1);
+    if (Frame.Typ.Contains(ftLeft)) side(Frame.LeftLine, m_scaleX, m_x, m_y, m_x, m_y1);
+}
+
+void TfrxView::Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
+                    Extended offsetY) {
+    BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+    DrawBackground(canvas);
+    DrawFrame(canvas);
+}
+
+// Every memo lays out through the shared engine: all engines share one lock, so a layout object
+// per report would add nothing but its own measuring canvas.
+TfrxDrawText& TfrxCustomMemoView::DrawTextEngine() const {
+    return frxDrawText;
+}
+
+void TfrxCustomMemoView::BeginDraw(Canvas& canvas, Extended scaleX, Extended scaleY,
+                                   Extended offsetX, Extended offsetY) {
+    TfrxView::BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+    int x = m_x, y = m_y, x1 = m_x1, y1 = m_y1;
+    const Extended fw = Frame.Width();
+    if (Frame.Typ.Contains(ftLeft)) x += Round((scaleX * fw - 1) / 2);
+    if (Frame.Typ.Contains(ftRight)) x1 -= Round(scaleX * fw / 2);
+    if (Frame.Typ.Contains(ftTop)) y += Round((scaleY * fw - 1) / 2);
+    if (Frame.Typ.Contains(ftBottom)) y1 -= Round(scaleY * fw / 2);
+    // Right and bottom lie one pixel beyond the inner gap.
+    m_textLeft = x + Round(scaleX * GapX);
+    m_textTop = y + Round(scaleY * GapY);
+    m_textRight = x1 - Round(scaleX * GapX) + 1;
+    m_textBottom = y1 - Round(scaleY * GapY) + 1;
+}
+
+void TfrxCustomMemoView::SetDrawParams(Canvas& canvas, Extended scaleX, Extended scaleY,
+                                       Extended offsetX, Extended offsetY) {
+    TfrxDrawText& engine = DrawTextEngine();
+    engine.UseDefaultCharset = UseDefaultCharset;
+    if (Highlight.Active) {
+        engine.SetFont(Highlight.Font);
+        Color = Highlight.Color; // Draw puts the memo's own colour back
+    } else {
+        engine.SetFont(Font());
+    }
+    engine.SetOptions(WordWrap, AllowHTMLTags, RTLReading, WordBreak, Clipped, Wysiwyg, Rotation);
+    engine.SetGaps(ParagraphGap, CharSpacing, LineSpacing);
+
+    if (AutoWidth) {
+        engine.SetDimensions(1, 1, 1, kAutoWidthBox, kAutoWidthBox);
+        engine.SetText(Memo);
+        const Extended oldWidth = Width();
+        const Extended newWidth = engine.CalcWidth() + AdjustCalcWidth();
+        if (HAlign == haRight)
+            SetLeft(Left() + oldWidth - newWidth);
+        else if (HAlign == haCenter)
+            SetLeft(Left() + (oldWidth - newWidth) / 2);
+        SetWidth(newWidth);
+    }
+
+    BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+    const TRect deviceRect{m_textLeft, m_textTop, m_textRight, m_textBottom};
+    BeginDraw(canvas, 1, 1, 0, 0);
+    const TRect layoutRect{m_textLeft, m_textTop, m_textRight, m_textBottom};
+    // Output is not scaled for a printer beyond its resolution.
+    const Extended printScale = 1;
+    engine.SetDimensions(scaleX, scaleY, printScale, layoutRect, deviceRect);
+    engine.SetText(Memo);
+    engine.SetParaBreaks(FirstParaBreak, LastParaBreak);
+}
+
+void TfrxCustomMemoView::Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
+                              Extended offsetY) {
+    TfrxDrawText& engine = DrawTextEngine();
+    engine.UseDefaultCharset = UseDefaultCharset;
+    const TColor savedColor = Color;
+    try {
+        LayoutLock lock(engine);
+        SetDrawParams(canvas, scaleX, scaleY, offsetX, offsetY);
+        TfrxView::BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+        DrawBackground(canvas);
+        DrawFrame(canvas);
+        if (Underlines && Rotation == 0) {
+            canvas.SetPen(Frame.Color(), std::max(1, Round(Frame.Width() * scaleX)),
+                          CanvasPen::Solid);
+            const Extended lineHeight = engine.LineHeight();
+            const Extended top = m_y + (GapY - LineSpacing + 1) * scaleY;
+            for (int j = 1; lineHeight > 0; ++j) {
+                const int y = Round(top + j * lineHeight * scaleY);
+                if (y >= m_y1) break;
+                canvas.MoveTo(m_x, y);
+                canvas.LineTo(m_x1, y);
+            }
+        }
+        engine.DrawText(canvas, HAlign, VAlign);
+    } catch (...) {
+        Color = savedColor;
+        throw;
+    }
+    Color = savedColor;
+}
+
+Extended TfrxCustomMemoView::CalcHeight() {
+    TfrxDrawText& engine = DrawTextEngine();
+    LayoutLock lock(engine);
+    engine.UseDefaultCharset = UseDefaultCharset;
+    engine.SetFont(Highlight.Active ? Highlight.Font : Font());
+    engine.SetOptions(WordWrap, AllowHTMLTags, RTLReading, WordBreak, Clipped, Wysiwyg, Rotation);
+    engine.SetGaps(ParagraphGap, CharSpacing, LineSpacing);
+    TRect rect = kAutoWidthBox;
+    if (!AutoWidth) {
+        BeginDraw(engine.MeasuringCanvas(), 1, 1, 0, 0);
+        rect = TRect{m_textLeft, m_textTop, m_textRight, m_textBottom};
+    }
+    engine.SetDimensions(1, 1, 1, rect, rect);
+    engine.SetText(Memo);
+    return Round(engine.CalcHeight() + AdjustCalcHeight());
+}
+
+Extended TfrxCustomMemoView::CalcWidth() {
+    TfrxDrawText& engine = DrawTextEngine();
+    LayoutLock lock(engine);
+    engine.UseDefaultCharset = UseDefaultCharset;
+    engine.SetFont(Highlight.Active ? Highlight.Font : Font());
+    engine.SetOptions(WordWrap, AllowHTMLTags, RTLReading, WordBreak, Clipped, Wysiwyg, Rotation);
+    engine.SetGaps(ParagraphGap, CharSpacing, LineSpacing);
+    engine.SetDimensions(1, 1, 1, kAutoWidthBox, kAutoWidthBox);
+    engine.SetText(Memo);
+    return Round(engine.CalcWidth() + AdjustCalcWidth());
+}
+
+Extended TfrxCustomMemoView::AdjustCalcHeight() {
+    Extended result = 2 * GapY;
+    const Extended fw = Frame.Width();
+    if (Frame.Typ.Contains(ftTop)) result += (fw - 1) / 2;
+    if (Frame.Typ.Contains(ftBottom)) result += fw / 2;
+    if (Frame.DropShadow) result += Frame.ShadowWidth;
+    return result;
+}
+
+Extended TfrxCustomMemoView::AdjustCalcWidth() {
+    Extended result = 2 * GapX;
+    const Extended fw = Frame.Width();
+    if (Frame.Typ.Contains(ftLeft)) result += (fw - 1) / 2;
+    if (Frame.Typ.Contains(ftRight)) result += fw / 2;
+    if (Frame.DropShadow) result += Frame.ShadowWidth;
+    return result;
+}
+
+std::u16string TfrxCustomMemoView::WrapText(bool wrapWords) {
+    TfrxDrawText& engine = DrawTextEngine();
+    LayoutLock lock(engine);
+    if (!wrapWords) {
+        engine.SetOptions(WordWrap, AllowHTMLTags, RTLReading, WordBreak, Clipped, Wysiwyg,
+                          Rotation);
+        return engine.DeleteTags(Text());
+    }
+    SetDrawParams(engine.MeasuringCanvas(), 1, 1, 0, 0);
+    return engine.GetWrappedText();
+}
+
+void TfrxCustomMemoView::InitPart() {
+    m_partText = Text();
+    FirstParaBreak = false;
+    LastParaBreak = false;
+}
+
+Extended TfrxCustomMemoView::DrawPart() {
+    TfrxDrawText& engine = DrawTextEngine();
+    LayoutLock lock(engine);
+    SetText(m_partText);
+    // This part continues a paragraph when the part before ended inside one.
+    FirstParaBreak = LastParaBreak;
+    SetDrawParams(engine.MeasuringCanvas(), 1, 1, 0, 0);
+    const std::u16string kept = engine.GetInBoundsText();
+    bool paraBreak = false;
+    std::u16string rest = engine.GetOutBoundsText(paraBreak);
+    const Extended unused = engine.UnusedSpace();
+    m_partText = std::move(rest);
+    SetText(kept);
+    LastParaBreak = paraBreak;
+    return unused == 0 ? Height() : unused;
+}
 
 } // namespace cf

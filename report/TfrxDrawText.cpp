@@ -19,9 +19,13 @@ std::recursive_mutex& LayoutLock() {
 }
 
 // Nearest integer, ties to the even neighbour.
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+int Round(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
-int Sign(int v) { return v < 0 ? -1 : 1; }
+int Sign(int v) {
+    return v < 0 ? -1 : 1;
+}
 
 // Spreads |e| unit steps of the sign of e over `count` entries: an equal share each first when
 // there are more steps than entries, the rest halving the range.
@@ -31,13 +35,16 @@ void SpreadOver(int e, int count, int* values) {
     int k = std::abs(e);
     if (k >= count) {
         const int each = k / count;
-        for (int i = 0; i < count; ++i) values[i] += each * step;
+        for (int i = 0; i < count; ++i)
+            values[i] += each * step;
         k %= count;
     }
     SpreadSteps(k, 0, count - 1, step, values);
 }
 
-bool IsCyrillic(char16_t c) { return c >= 0x0400 && c <= 0x04FF; }
+bool IsCyrillic(char16_t c) {
+    return c >= 0x0400 && c <= 0x04FF;
+}
 
 char16_t CyrillicUpper(char16_t c) {
     if (c >= 0x0430 && c <= 0x044F) return c - 0x20;
@@ -47,8 +54,19 @@ char16_t CyrillicUpper(char16_t c) {
 
 bool IsVowel(char16_t u) {
     switch (u) {
-    case u'А': case u'Е': case u'Ё': case u'И': case u'О': case u'У': case u'Ы': case u'Э':
-    case u'Ю': case u'Я': case u'І': case u'Ї': case u'Є':
+    case u'А':
+    case u'Е':
+    case u'Ё':
+    case u'И':
+    case u'О':
+    case u'У':
+    case u'Ы':
+    case u'Э':
+    case u'Ю':
+    case u'Я':
+    case u'І':
+    case u'Ї':
+    case u'Є':
         return true;
     default:
         return false;
@@ -56,7 +74,9 @@ bool IsVowel(char16_t u) {
 }
 
 // Ь, Ъ and Й never begin a syllable.
-bool IsSign(char16_t u) { return u == u'Ь' || u == u'Ъ' || u == u'Й'; }
+bool IsSign(char16_t u) {
+    return u == u'Ь' || u == u'Ъ' || u == u'Й';
+}
 
 // A syllable boundary before index p of an upper-cased Cyrillic word: both parts keep a vowel
 // and two letters, the second part starts with no sign, and a consonant stays with the vowel
@@ -97,8 +117,12 @@ void SpreadSteps(int k, int lo, int hi, int step, int* values) {
 
 TfrxDrawText::TfrxDrawText() = default;
 
-void TfrxDrawText::Lock() { LayoutLock().lock(); }
-void TfrxDrawText::Unlock() { LayoutLock().unlock(); }
+void TfrxDrawText::Lock() {
+    LayoutLock().lock();
+}
+void TfrxDrawText::Unlock() {
+    LayoutLock().unlock();
+}
 
 void TfrxDrawText::SetFont(const TFont& font) {
     m_fontSize = font.Size();
@@ -156,7 +180,8 @@ void TfrxDrawText::RunningExtents(Canvas& canvas, std::u16string_view text, int*
     while (start < n) {
         canvas.PartialExtents(text.substr(start), extents + start);
         size_t p = start;
-        while (p < n && extents[p] < FontFace::kSaturatedExtent) extents[p++] += base;
+        while (p < n && extents[p] < FontFace::kSaturatedExtent)
+            extents[p++] += base;
         if (p == n) break;
         if (p == start) { // one character reaches the limit alone
             extents[p] += base;
@@ -200,7 +225,8 @@ long TfrxDrawText::CharWidths(Canvas& canvas, std::u16string_view text, TfrxHTML
     }
     canvas.SetFontStyle(entryStyle);
     if (running)
-        for (int c = 1; c < n; ++c) widths[c] += widths[c - 1];
+        for (int c = 1; c < n; ++c)
+            widths[c] += widths[c - 1];
     return sum;
 }
 
@@ -213,7 +239,8 @@ void TfrxDrawText::AddLine(std::u16string_view text, bool hyphenated) {
 int TfrxDrawText::HyphenPoint(std::u16string_view line, int wordStart, int overflow) const {
     const int n = static_cast<int>(line.size());
     int wordEnd = wordStart;
-    while (wordEnd < n && !IsWordDelimiter(line[wordEnd])) ++wordEnd;
+    while (wordEnd < n && !IsWordDelimiter(line[wordEnd]))
+        ++wordEnd;
     if (wordEnd - wordStart < 4) return -1;
     std::u16string upper(line.substr(wordStart, wordEnd - wordStart));
     for (char16_t& c : upper) {
@@ -314,7 +341,8 @@ void TfrxDrawText::SetText(const std::vector<std::u16string>& lines) {
     const int fullLimit = Round(width * kLayoutFactor);
     const int firstLimit = Round((width - m_paragraphGap) * kLayoutFactor);
     const int spacing = Round(m_charSpacing * kLayoutFactor);
-    for (const std::u16string& line : lines) WrapLine(line, fullLimit, firstLimit, spacing);
+    for (const std::u16string& line : lines)
+        WrapLine(line, fullLimit, firstLimit, spacing);
     m_canvas.SetFontStyle(font.Style);
 }
 
@@ -324,16 +352,22 @@ void TfrxDrawText::SetParaBreaks(bool firstParaBreak, bool lastParaBreak) {
     if (lastParaBreak) m_lineFlags.back() &= ~frxLastLine;
 }
 
-std::u16string TfrxDrawText::DeleteTags(std::u16string_view text) { return m_tags.DeleteTags(text); }
+std::u16string TfrxDrawText::DeleteTags(std::u16string_view text) {
+    return m_tags.DeleteTags(text);
+}
 
 Extended TfrxDrawText::MeasuringTextHeight() const {
     const int height = m_canvas.Font().Height;
     return height <= 0 ? -height : const_cast<MeasureCanvas&>(m_canvas).FontEmPixels();
 }
 
-Extended TfrxDrawText::TextHeight() { return MeasuringTextHeight() / kLayoutFactor; }
+Extended TfrxDrawText::TextHeight() {
+    return MeasuringTextHeight() / kLayoutFactor;
+}
 
-Extended TfrxDrawText::LineHeight() { return TextHeight() + m_lineSpacing; }
+Extended TfrxDrawText::LineHeight() {
+    return TextHeight() + m_lineSpacing;
+}
 
 Extended TfrxDrawText::CalcHeight() {
     if (m_lines.empty()) return 0;
@@ -422,9 +456,8 @@ std::u16string TfrxDrawText::GetOutBoundsText(bool& paraBreak) {
     if (c >= m_tags.Count()) return {};
     paraBreak = c > 0 && !(m_lineFlags[c - 1] & frxLastLine);
     const TfrxHTMLTag first = m_tags.GetItems(c)[0];
-    std::u16string rest =
-        m_plainText.substr(std::min(m_plainText.size(),
-                                    static_cast<size_t>(std::max(0, first.SourceIndex - 1))));
+    std::u16string rest = m_plainText.substr(
+        std::min(m_plainText.size(), static_cast<size_t>(std::max(0, first.SourceIndex - 1))));
     if (paraBreak && !rest.empty() && rest[0] == u' ') rest.erase(0, 1);
     m_lines.resize(static_cast<size_t>(c));
     m_lineFlags.resize(static_cast<size_t>(c));
@@ -548,9 +581,8 @@ void TfrxDrawText::OutputLine(Canvas& canvas, int index, double x, double y, int
     m_canvas.SetFontStyle(entry.Style);
 
     const int layoutSpacing = Round(m_charSpacing * kLayoutFactor);
-    const long g =
-        CharWidths(m_canvas, source, tags, layoutSpacing, m_layoutWidths.data(), false) -
-        layoutSpacing;
+    const long g = CharWidths(m_canvas, source, tags, layoutSpacing, m_layoutWidths.data(), false) -
+                   layoutSpacing;
     // Device widths are measured at the memo's size (a line may begin while the font of a
     // subscript at the end of the line before is still selected).
     const int ppiY = canvas.PixelsPerInchY() > 0 ? canvas.PixelsPerInchY() : 96;
@@ -579,9 +611,14 @@ void TfrxDrawText::OutputLine(Canvas& canvas, int index, double x, double y, int
         x += dx - t;
         if ((entry.Style & (fsBold | fsItalic)) && m_rotation == 0) x -= 1;
         break;
-    case haCenter: x += Round((dx - t) / 2.0); break;
-    case haBlock: e = std::abs(dx) - m; break;
-    case haLeft: break;
+    case haCenter:
+        x += Round((dx - t) / 2.0);
+        break;
+    case haBlock:
+        e = std::abs(dx) - m;
+        break;
+    case haLeft:
+        break;
     }
 
     if (align == haBlock) {
@@ -616,7 +653,8 @@ void TfrxDrawText::OutputLine(Canvas& canvas, int index, double x, double y, int
         canvas.TextOut(at.X, at.Y, m_options, &m_deviceRect,
                        text.substr(runStart, static_cast<size_t>(runEnd - runStart)),
                        m_wysiwyg ? widths + runStart : nullptr);
-        for (int c = runStart; c < runEnd; ++c) x += widths[c];
+        for (int c = runStart; c < runEnd; ++c)
+            x += widths[c];
         runStart = runEnd;
     }
 }

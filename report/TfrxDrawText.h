@@ -123,8 +123,7 @@ private:
     std::u16string m_converted, m_convertedMeasure, m_convertedOutput;
 
     // Placement of the text block for drawing: origin and unit vectors along and across lines.
-    double m_originX = 0, m_originY = 0, m_alongX = 1, m_alongY = 0, m_acrossX = 0,
-           m_acrossY = 1;
+    double m_originX = 0, m_originY = 0, m_alongX = 1, m_alongY = 0, m_acrossX = 0, m_acrossY = 1;
 };
 
 // The shared layout object for objects without a report and for the PDF writer.

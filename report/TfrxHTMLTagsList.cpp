@@ -73,7 +73,9 @@ constexpr NamedColor kNamedColors[] = {
     {"MenuBar", 0x8000001E},
 };
 
-char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
+char16_t AsciiUpper(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? c - 32 : c;
+}
 
 // Does `keyword` (upper-case ASCII) occur in `line` at `pos`, ignoring letter case?
 bool MatchesAt(std::u16string_view line, size_t pos, std::string_view keyword) {
@@ -93,7 +95,9 @@ bool FirstOccurrenceAt(std::u16string_view line, size_t pos, std::string_view ke
     return true;
 }
 
-bool IsLetter(char16_t c, char16_t lower) { return c == lower || c == lower - 32; }
+bool IsLetter(char16_t c, char16_t lower) {
+    return c == lower || c == lower - 32;
+}
 
 // Looks a colour name up ("red" finds clRed); false when it names no colour.
 bool IdentToColor(std::u16string_view name, TColor& color) {
@@ -135,7 +139,9 @@ TColor HexToColor(std::u16string_view digits) {
     return static_cast<TColor>((v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu));
 }
 
-int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundHalfEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 } // namespace
 
@@ -182,10 +188,14 @@ int TfrxHTMLTagsList::TagAt(std::u16string_view line, size_t i) {
     // 1. Three characters: <b>, <i>, <u>.
     if (i + 2 < n && line[i + 2] == u'>') {
         const char16_t c = line[i + 1];
-        if (IsLetter(c, u'b')) m_cur.Style |= fsBold;
-        else if (IsLetter(c, u'i')) m_cur.Style |= fsItalic;
-        else if (IsLetter(c, u'u')) m_cur.Style |= fsUnderline;
-        else return 0;
+        if (IsLetter(c, u'b'))
+            m_cur.Style |= fsBold;
+        else if (IsLetter(c, u'i'))
+            m_cur.Style |= fsItalic;
+        else if (IsLetter(c, u'u'))
+            m_cur.Style |= fsUnderline;
+        else
+            return 0;
         return 3;
     }
     // 2. Five characters: <sub>, <sup>.
@@ -217,10 +227,14 @@ int TfrxHTMLTagsList::TagAt(std::u16string_view line, size_t i) {
     if (at(i + 1) == u'/') {
         if (i + 3 < n && line[i + 3] == u'>') {
             const char16_t c = line[i + 2];
-            if (IsLetter(c, u'b')) m_cur.Style &= ~fsBold;
-            else if (IsLetter(c, u'i')) m_cur.Style &= ~fsItalic;
-            else if (IsLetter(c, u'u')) m_cur.Style &= ~fsUnderline;
-            else return 0;
+            if (IsLetter(c, u'b'))
+                m_cur.Style &= ~fsBold;
+            else if (IsLetter(c, u'i'))
+                m_cur.Style &= ~fsItalic;
+            else if (IsLetter(c, u'u'))
+                m_cur.Style &= ~fsUnderline;
+            else
+                return 0;
             return 4;
         }
         if (FirstOccurrenceAt(line, i + 2, "STRIKE>")) {
@@ -245,12 +259,15 @@ int TfrxHTMLTagsList::TagAt(std::u16string_view line, size_t i) {
     // 6. <font color=value>.
     if (FirstOccurrenceAt(line, i + 1, "FONT COLOR")) {
         size_t p = i + 11;
-        while (p < n && line[p] != u'=') ++p;
+        while (p < n && line[p] != u'=')
+            ++p;
         if (p >= n) return 0;
         ++p;
-        while (p < n && line[p] == u' ') ++p;
+        while (p < n && line[p] == u' ')
+            ++p;
         size_t end = p;
-        while (end < n && line[end] != u'>') ++end;
+        while (end < n && line[end] != u'>')
+            ++end;
         std::u16string_view value = line.substr(p, end - p);
         if (value.empty()) return 0;
         TColor color = 0;
