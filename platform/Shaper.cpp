@@ -109,12 +109,10 @@ std::vector<int> Shaper::Layout(std::span<const std::uint8_t> levels) {
         order[i] = static_cast<int>(i);
     if (levels.empty()) return order;
     const std::uint8_t highest = *std::max_element(levels.begin(), levels.end());
-    std::uint8_t lowestOdd = 0xFF;
-    for (std::uint8_t l : levels)
-        if (l & 1) lowestOdd = std::min(lowestOdd, l);
-    // From the highest level down to the lowest odd one, reverse every stretch of runs at that
-    // level or above.
-    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+    const int lowestOdd = *std::min_element(levels.begin(), levels.end()) | 1;
+    // From the highest level down to the lowest odd one (levels in between included, present or
+    // not), reverse every stretch of runs at that level or above.
+    for (int level = highest; level >= lowestOdd; --level) {
         std::size_t i = 0;
         while (i < order.size()) {
             if (levels[static_cast<std::size_t>(order[i])] < level) {
