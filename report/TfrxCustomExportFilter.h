@@ -5,6 +5,7 @@
 #include "report/TPersistentObject.h"
 
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
 
     // Not published.
     TfrxReport* Report = nullptr;
+    // When set, the filter writes into this stream: no dialog, nothing opened afterwards.
+    std::ostream* Stream = nullptr;
     std::string PageNumbers; // empty: all pages
     bool CurPage = false;
     bool SlaveExport = false;
