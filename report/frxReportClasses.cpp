@@ -6,6 +6,7 @@
 #include "report/TfrxBand.h"
 #include "report/TfrxCustomMemoView.h"
 #include "report/TfrxPage.h"
+#include "report/TfrxPictureView.h"
 #include "report/TfrxReport.h"
 
 namespace cf {
@@ -165,6 +166,13 @@ void RegisterViews(ClassRegistry& r) {
             [](C& o, const DesignValue& v) { o.Memo = v.AsLines(); });
     }
     r.Register<TfrxMemoView>("TfrxMemoView", "TfrxCustomMemoView");
+    {
+        ClassInfo& info = r.Register<TfrxPictureView>("TfrxPictureView", "TfrxView");
+        using C = TfrxPictureView;
+        CF_BOOL(C, Stretched);
+        CF_BOOL(C, KeepAspectRatio);
+        CF_BOOL(C, Center);
+    }
     {
         ClassInfo& info = r.Register<TfrxBand>("TfrxBand", "TfrxReportComponent");
         using C = TfrxBand;

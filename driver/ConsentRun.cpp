@@ -1,0 +1,46 @@
+// The run sequence of the consent form.
+#include "driver/ConsentRun.h"
+
+#include "driver/RecordLine.h"
+#include "driver/Tdm.h"
+#include "platform/DrivePath.h"
+#include "platform/TextModeFile.h"
+
+namespace cf {
+
+std::string OutputFileName(const std::string& guarantorName) {
+    std::string name = guarantorName;
+    for (char& c : name)
+        if (c == '\\' || c == '/') c = '_';
+    return std::string(kOutputDir) + "\\Halvor_" + name + ".pdf";
+}
+
+bool LoadRecord(Tdm& dm) {
+    std::unique_ptr<TextModeFile> file = TextModeFile::Open(kRecordFile);
+    if (!file) return false;
+    const std::string line = ReadRecordLine(*file);
+    const int fields = CountFields(line, ';');
+
+    TfrxReport& report = *dm.rp;
+    report.Variables.Clear();
+    for (int i = 1; i <= fields; ++i) {
+        TfrxVariable& variable = report.Variables.Add();
+        variable.Name = "param" + std::to_string(i);
+        variable.Value = Variant(QuoteField(FieldAt(line, ';', i)));
+    }
+    report.PrepareReport(true);
+    if (!DirectoryExists(kOutputDir)) CreateDir(kOutputDir);
+    dm.frxPDFExport1->FileName = OutputFileName(FieldAt(line, ';', 2));
+    return true;
+}
+
+int RunConsentForm(const std::function<void(Tdm&)>& show) {
+    std::unique_ptr<Tdm> dm = Tdm::Create();
+    if (!LoadRecord(*dm)) return 1;
+    if (show) show(*dm);
+    else dm->rp->ShowReport(true);
+    dm.reset();
+    return 0;
+}
+
+} // namespace cf

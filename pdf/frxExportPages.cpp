@@ -1,0 +1,195 @@
+// The export command path: dialog, page selection and the loop over pages and their objects.
+#include "pdf/frxParsePageNumbers.h"
+
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/Resources.h"
+#include "report/TfrxBand.h"
+#include "report/TfrxCustomExportFilter.h"
+#include "report/TfrxCustomMemoView.h"
+#include "report/TfrxPage.h"
+#include "report/TfrxPictureView.h"
+#include "report/TfrxPreviewPages.h"
+#include "report/TfrxReport.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace cf {
+namespace {
+
+DateTimeValue Now() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // Days since 1899-12-30 of the local date (civil-from-days inverse).
+    int y = local.tm_year + 1900;
+    unsigned m = static_cast<unsigned>(local.tm_mon + 1);
+    unsigned d = static_cast<unsigned>(local.tm_mday);
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    double days = era * 146097.0 + static_cast<double>(doe) - 719468.0 + 25569.0;
+    return DateTimeValue{days + (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) / 86400.0};
+}
+
+class DocumentExport {
+public:
+    DocumentExport(TfrxPreviewPages& pages, TfrxReport& report, TfrxCustomExportFilter& filter,
+                   const std::vector<std::string>& selection)
+        : m_pages(pages), m_report(report), m_filter(filter), m_selection(selection) {}
+
+    void Run() {
+        if (m_filter.OnBeginExport) m_filter.OnBeginExport(m_filter);
+        if (!m_filter.Start()) return;
+        // Finish runs after the last page, and also when a page raised.
+        try {
+            if (m_filter.ShowProgress)
+                m_report.InternalOnProgressStart(TfrxProgressType::ptExporting);
+            for (int i = 0; i < m_pages.Count(); ++i) {
+                ExportPage(i);
+                TApplication::Instance().ProcessMessages();
+            }
+        } catch (...) {
+            try {
+                CloseDocument();
+            } catch (...) {
+                // the first error is the one reported
+            }
+            throw;
+        }
+        CloseDocument();
+    }
+
+private:
+    bool Selected(int index) const {
+        if (m_selection.empty()) return true;
+        const std::string wanted = std::to_string(index + 1);
+        return std::find(m_selection.begin(), m_selection.end(), wanted) != m_selection.end();
+    }
+
+    void ExportPage(int i) {
+        if (i >= m_pages.Count() || !Selected(i)) return;
+        TfrxReportPage* page = m_pages.GetPage(i);
+        if (!page) return;
+        if (m_filter.ShowProgress) m_report.InternalOnProgress(TfrxProgressType::ptExporting, i + 1);
+        m_filter.StartPage(*page, i);
+        try {
+            ExportPageObjects(*page, i);
+        } catch (...) {
+            try {
+                ClosePage(*page, i);
+            } catch (...) {
+                // the first error is the one reported
+            }
+            throw;
+        }
+        ClosePage(*page, i);
+    }
+
+    void CloseDocument() {
+        if (m_filter.ShowProgress) m_report.InternalOnProgressStop(TfrxProgressType::ptExporting);
+        m_filter.Finish();
+    }
+
+    void ClosePage(TfrxReportPage& page, int i) {
+        m_filter.FinishPage(page, i);
+        page.SetLeft(0);
+        page.SetTop(0);
+    }
+
+    void ExportPageObjects(TfrxReportPage& pageRef, int i) {
+        TfrxReportPage* page = &pageRef;
+        const bool mirrored = page->MirrorMargins && i % 2 == 1;
+        page->SetLeft((mirrored ? page->RightMargin : page->LeftMargin) * fr01cm);
+        page->SetTop(page->TopMargin * fr01cm);
+
+        // The page background travels as a picture object.
+        auto background = std::make_unique<TfrxPictureView>();
+        background->Name = "_pagebackground";
+        background->Color = page->Color;
+        background->Frame = page->Frame;
+        background->Stretched = true;
+        background->KeepAspectRatio = false;
+        background->SetBounds(page->Left(), page->Top(),
+                              page->Width() - (page->LeftMargin + page->RightMargin) * fr01cm,
+                              page->Height() - (page->TopMargin + page->BottomMargin) * fr01cm);
+        ExportObject(*background);
+
+        for (TfrxComponent* object : page->Objects()) {
+            ExportObject(*object);
+            for (TfrxComponent* child : object->Objects()) ExportObject(*child);
+        }
+    }
+
+    void ExportObject(TfrxComponent& object) {
+        if (m_filter.DataOnly && !IsOnDataBand(object)) return;
+        if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(&object)) {
+            if (memo->Highlight.Active) memo->SetFont(memo->Highlight.Font);
+            memo->TotalPages = m_pages.Count();
+            memo->CopyNo = 1;
+            ExpandPageMacros(*memo);
+        }
+        m_filter.ExportObject(object);
+        if (m_report.Terminated) throw EExportTerminated();
+    }
+
+    static bool IsOnDataBand(const TfrxComponent&) {
+        // This system's reports have no data bands.
+        return false;
+    }
+
+    void ExpandPageMacros(TfrxCustomMemoView& memo) {
+        const std::u16string total = AnsiToWideNumber(m_pages.Count());
+        for (std::u16string& line : memo.Memo) {
+            ReplaceAll(line, u"[TotalPages#]", total);
+            ReplaceAll(line, u"[CopyName#]", u"");
+        }
+    }
+
+    static std::u16string AnsiToWideNumber(int n) {
+        std::string s = std::to_string(n);
+        return std::u16string(s.begin(), s.end());
+    }
+
+    static void ReplaceAll(std::u16string& text, std::u16string_view what, std::u16string_view with) {
+        for (size_t pos = text.find(what); pos != std::u16string::npos;
+             pos = text.find(what, pos + with.size()))
+            text.replace(pos, what.size(), with);
+    }
+
+    TfrxPreviewPages& m_pages;
+    TfrxReport& m_report;
+    TfrxCustomExportFilter& m_filter;
+    const std::vector<std::string>& m_selection;
+};
+
+} // namespace
+
+bool TfrxPreviewPages::Export(TfrxCustomExportFilter* filter) {
+    CopyNo = 0;
+    if (!filter) return false;
+    filter->CreationTime = Now();
+    filter->Report = &m_report;
+    if (filter->ShowDialog && filter->ShowModal() != mrOk) return false;
+    if (filter->CurPage) filter->PageNumbers = std::to_string(CurPreviewPage);
+    m_report.Terminated = false;
+    std::vector<std::string> selection;
+    frxParsePageNumbers(filter->PageNumbers, selection, Count());
+    bool result = true;
+    try {
+        DocumentExport(*this, m_report, *filter, selection).Run();
+    } catch (const EExportTerminated&) {
+        result = true;
+    } catch (const Exception& e) {
+        result = false;
+        m_report.Errors().Clear();
+        m_report.Errors().Add(e.what());
+        m_report.ShowErrors(frxGet("clErrors") + "\r\n" + m_report.Errors().Text());
+    }
+    return result;
+}
+
+} // namespace cf
