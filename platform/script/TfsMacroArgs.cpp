@@ -5,6 +5,11 @@
 
 namespace cf {
 
+const std::string& TfsMacroArgs::Text(std::size_t index) const {
+    if (index >= m_texts.size()) throw Exception("List index out of bounds");
+    return m_texts[index];
+}
+
 Variant TfsMacroArgs::Value(std::size_t index) const {
     if (index >= m_texts.size()) throw Exception("List index out of bounds");
     return m_evaluate(index);

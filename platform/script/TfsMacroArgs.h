@@ -21,7 +21,7 @@ public:
         : m_texts(std::move(texts)), m_evaluate(std::move(evaluate)) {}
 
     std::size_t Count() const { return m_texts.size(); }
-    const std::string& Text(std::size_t index) const { return m_texts.at(index); }
+    const std::string& Text(std::size_t index) const;
     Variant Value(std::size_t index) const;
 
 private:

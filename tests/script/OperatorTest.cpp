@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OperatorCase{"unary_minus_real", "-1.5", Variant(-1.5)},
                       OperatorCase{"int_overflow_to_real", "9223372036854775807 + 1",
                                    Variant(9223372036854775808.0)},
+                      OperatorCase{"mul_overflow_to_real", "4611686018427387904 * 4",
+                                   Variant(18446744073709551616.0)},
                       OperatorCase{"hex_int", "0x10 + 0", Variant(16)},
                       OperatorCase{"exponent", "1.5e2", Variant(150.0)},
                       OperatorCase{"not_true", "!true", Variant(false)},

@@ -27,35 +27,34 @@ Variant Join(const Variant& left, const Variant& right) {
 }
 
 Variant Arithmetic(Operator op, const Variant& left, const Variant& right) {
+    if (op == Operator::Mod) {
+        std::int64_t a = left.AsInt();
+        std::int64_t b = right.AsInt();
+        if (b == 0) throw EDivByZero();
+        // The smallest integer % -1 would overflow; the remainder is 0 anyway.
+        if (b == -1) return Variant(std::int64_t{0});
+        return Variant(a % b);
+    }
     if (IsIntegral(left) && IsIntegral(right) && op != Operator::Div) {
         std::int64_t a = left.AsInt();
         std::int64_t b = right.AsInt();
         std::int64_t r = 0;
+        bool overflow = true;
         switch (op) {
         case Operator::Add:
-            if (!__builtin_add_overflow(a, b, &r)) return Variant(r);
+            overflow = __builtin_add_overflow(a, b, &r);
             break;
         case Operator::Sub:
-            if (!__builtin_sub_overflow(a, b, &r)) return Variant(r);
+            overflow = __builtin_sub_overflow(a, b, &r);
             break;
         case Operator::Mul:
-            if (!__builtin_mul_overflow(a, b, &r)) return Variant(r);
+            overflow = __builtin_mul_overflow(a, b, &r);
             break;
-        case Operator::Mod:
-            if (b == 0) throw EDivByZero();
-            if (b == -1) return Variant(std::int64_t{0});
-            return Variant(a % b);
         default:
             break;
         }
-        // Overflow: the result is given as a real number.
-    }
-    if (op == Operator::Mod) {
-        std::int64_t b = right.AsInt();
-        std::int64_t a = left.AsInt();
-        if (b == 0) throw EDivByZero();
-        if (b == -1) return Variant(std::int64_t{0});
-        return Variant(a % b);
+        if (!overflow) return Variant(r);
+        // On overflow the result is given as a real number.
     }
     double a = left.AsDouble();
     double b = right.AsDouble();
