@@ -274,51 +274,44 @@ void TfrxDrawText::WrapLine(std::u16string line, int fullLimit, int firstLimit, 
             AddLine(line);
         } else {
             const std::u16string_view text(line);
+            const TfrxHTMLTags& tags = m_tags.GetItems(m_tags.Count() - 1);
+            std::vector<TfrxHTMLTagsList::Cut>& cuts = m_cuts;
+            cuts.clear();
             int s = 0, b = 0, o = 0;
             int limit = firstLimit;
             for (int i = 0; i < n; ++i) {
-                TfrxHTMLTags& current = m_tags.GetItems(m_tags.Count() - 1);
-                if (text[i] == u' ' && (!m_tags.AllowTags || !current[i - s].NoBreak)) b = i;
+                if (text[i] == u' ' && (!m_tags.AllowTags || !tags[i].NoBreak)) b = i;
                 if (running[i] - o <= limit) continue;
-                int next = 0, keep = 0;
-                bool atSpace = false;
+                TfrxHTMLTagsList::Cut cut;
                 const int hyphen = m_wordBreak ? HyphenPoint(text, b != s ? b + 1 : s, i) : -1;
                 if (hyphen > s) {
                     std::u16string part(text.substr(s, hyphen - s));
                     part += u'-';
                     AddLine(part, true);
-                    keep = hyphen - s;
-                    next = hyphen;
+                    cut.Start = hyphen;
+                    cut.Hyphen = true;
                     o = running[hyphen - 1];
                 } else if (b != s) { // break at the space, which is dropped
                     AddLine(text.substr(s, b - s));
-                    keep = b - s + 1;
-                    next = b + 1;
+                    cut.Start = b + 1;
+                    cut.AtDroppedSpace = true;
                     o = running[b];
-                    atSpace = true;
                 } else if (i == s) { // one character wider than the line
                     AddLine(text.substr(s, 1));
-                    keep = 1;
-                    next = s + 1;
+                    cut.Start = s + 1;
                     o = running[s];
                 } else { // no space: break before the overflowing character
                     AddLine(text.substr(s, i - s));
-                    keep = i - s;
-                    next = i;
+                    cut.Start = i;
                     o = running[i - 1];
                 }
-                m_tags.Wrap(keep, atSpace);
-                if (hyphen > s) {
-                    TfrxHTMLTags& finished = m_tags.GetItems(m_tags.Count() - 2);
-                    TfrxHTMLTag dash = finished.Last();
-                    dash.SameAsPrevious = true;
-                    finished.Add(dash);
-                }
-                s = b = next;
+                cuts.push_back(cut);
+                s = b = cut.Start;
                 limit = fullLimit;
                 i = s - 1; // the characters after the break are examined again
             }
             if (s < n) AddLine(text.substr(s));
+            m_tags.SplitLast(cuts);
         }
     }
     if (m_lines.size() > firstLine) {

@@ -120,6 +120,7 @@ private:
     std::vector<int> m_widths;
     std::vector<int> m_layoutWidths;
     std::vector<int> m_gapSteps;
+    std::vector<TfrxHTMLTagsList::Cut> m_cuts;
     std::u16string m_converted, m_convertedMeasure, m_convertedOutput;
 
     // Placement of the text block for drawing: origin and unit vectors along and across lines.

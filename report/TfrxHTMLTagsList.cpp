@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -346,6 +347,37 @@ void TfrxHTMLTagsList::Wrap(int keep, bool atDroppedSpace) {
         if (!atDroppedSpace) first.SourceIndex = ownIndex;
     }
     m_lines.push_back(std::move(rest));
+}
+
+void TfrxHTMLTagsList::SplitLast(const std::vector<Cut>& cuts) {
+    if (m_lines.empty() || cuts.empty()) return;
+    std::unique_ptr<TfrxHTMLTags> whole = std::move(m_lines.back());
+    m_lines.pop_back();
+    const int count = whole->Count();
+    int start = 0;
+    for (size_t k = 0; k <= cuts.size(); ++k) {
+        const int end = k < cuts.size() ? std::min(cuts[k].Start, count) : count;
+        if (start >= end) break;
+        auto part = std::make_unique<TfrxHTMLTags>();
+        for (int i = start; i < end; ++i)
+            part->Add((*whole)[i]);
+        if (k > 0) {
+            TfrxHTMLTags& before = *m_lines.back();
+            TfrxHTMLTag& first = (*part)[0];
+            if (first.SameAsPrevious) {
+                const int ownIndex = first.SourceIndex;
+                first.Assign(before.Last());
+                if (!cuts[k - 1].AtDroppedSpace) first.SourceIndex = ownIndex;
+            }
+            if (cuts[k - 1].Hyphen) {
+                TfrxHTMLTag dash = before.Last();
+                dash.SameAsPrevious = true;
+                before.Add(dash);
+            }
+        }
+        m_lines.push_back(std::move(part));
+        start = end;
+    }
 }
 
 } // namespace cf

@@ -48,6 +48,17 @@ public:
     // moved record keeps its own source index. Nothing is created when nothing moves.
     void Wrap(int keep, bool atDroppedSpace);
 
+    // Where a line list is cut: the record that starts the next part, whether the record left
+    // behind is a dropped break space, and whether the part before gets a '-' added.
+    struct Cut {
+        int Start = 0;
+        bool AtDroppedSpace = false;
+        bool Hyphen = false;
+    };
+    // Splits the last line list at every cut, in one pass, with the rules of Wrap; a hyphenated
+    // part gets a copy of its last record for the '-'.
+    void SplitLast(const std::vector<Cut>& cuts);
+
     // The raw-extent array, at least `size` entries.
     int* RawWidths(size_t size) {
         if (m_rawWidths.size() < size) m_rawWidths.resize(size);
