@@ -1,0 +1,214 @@
+// The composite font objects of a font record, written at the end of the document.
+#include "pdf/PdfFontWriter.h"
+
+#include "pdf/PdfDeflateStage.h"
+#include "pdf/PdfFormat.h"
+#include "pdf/PdfMemorySink.h"
+#include "pdf/PdfOutput.h"
+#include "pdf/PdfProtection.h"
+#include "pdf/PdfXRef.h"
+#include "pdf/TfrxPDFFont.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace cf {
+namespace {
+
+std::string Hex4(std::uint16_t v) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(v));
+    return buffer;
+}
+
+// Tenths of a degree as degrees: whole values without a point, others with one decimal.
+std::string DegreesFromTenths(int tenths) {
+    if (tenths % 10 == 0) return IntToStr(tenths / 10);
+    const int magnitude = tenths < 0 ? -tenths : tenths;
+    return (tenths < 0 ? "-" : "") + IntToStr(magnitude / 10) + "." + IntToStr(magnitude % 10);
+}
+
+} // namespace
+
+PdfFontWriter::PdfFontWriter(PdfOutput& out, PdfXRef& xref, PdfFontWriteSettings settings)
+    : m_out(out), m_xref(xref), m_settings(std::move(settings)) {}
+
+int PdfFontWriter::NewObject() {
+    return m_xref.UpdateXRef(m_out.Position());
+}
+
+int PdfFontWriter::StemV(int weight) {
+    const long double ratio = static_cast<long double>(weight) / 65.0L;
+    return 50 + static_cast<int>(std::nearbyint(ratio * ratio));
+}
+
+std::string PdfFontWriter::WidthsLine(const TfrxPDFFont& font) {
+    std::string line = "/W [ ";
+    for (std::size_t i = 0; i < font.UsedGlyphs.size(); ++i)
+        line += IntToStr(font.UsedGlyphs[i]) + " [" + IntToStr(font.GlyphWidths[i]) + "] ";
+    line += "]";
+    return line;
+}
+
+std::string PdfFontWriter::ToUnicodeCMap(const TfrxPDFFont& font, std::string_view fontName) {
+    std::string cmapName(fontName);
+    std::replace(cmapName.begin(), cmapName.end(), ',', '+');
+    std::string text;
+    auto line = [&text](std::string_view s) {
+        text += s;
+        text += "\r\n";
+    };
+    line("/CIDInit /ProcSet findresource begin");
+    line("12 dict begin");
+    line("begincmap");
+    line("/CIDSystemInfo");
+    line("<< /Registry (Adobe)");
+    line("/Ordering (UCS)");
+    line("/Ordering (Identity)");
+    line("/Supplement 0");
+    line(">> def");
+    line("/CMapName /" + cmapName + " def");
+    line("/CMapType 2 def");
+    line("1 begincodespacerange");
+    line("<0000> <FFFF>");
+    line("endcodespacerange");
+    line(IntToStr(static_cast<std::int64_t>(font.UsedGlyphs.size())) + " beginbfchar");
+    for (std::size_t i = 0; i < font.UsedGlyphs.size(); ++i)
+        line("<" + Hex4(font.UsedGlyphs[i]) + "> <" + Hex4(font.GlyphUnicodes[i]) + ">");
+    line("endbfchar");
+    line("endcmap");
+    line("CMapName currentdict /CMap defineresource pop");
+    line("end");
+    line("end");
+    return text;
+}
+
+void PdfFontWriter::WriteStreamBytes(std::string_view bytes, int objNumber) {
+    m_out.WriteLn("stream");
+    if (m_settings.EncryptionOn)
+        CryptStream(bytes, m_out, m_settings.FileKey, objNumber);
+    else
+        m_out.Write(bytes);
+}
+
+void PdfFontWriter::WriteDescriptor(const TfrxPDFFont& font, const std::string& name,
+                                    int programObject) {
+    // A record without metrics (neither its family nor the substitute had any) describes a
+    // regular-weight font with zero extents.
+    static const OutlineMetrics kNoMetrics = [] {
+        OutlineMetrics m;
+        m.otmTextMetrics.tmWeight = 400;
+        return m;
+    }();
+    const OutlineMetrics& m = font.Metrics ? *font.Metrics : kNoMetrics;
+    const TextMetric& tm = m.otmTextMetrics;
+    m_out.WriteLn("<<");
+    m_out.WriteLn("/Type /FontDescriptor");
+    m_out.WriteLn("/FontName /" + name);
+    m_out.WriteLn("/FontFamily /" + name);
+    m_out.WriteLn("/Flags 32");
+    m_out.WriteLn("/FontBBox [" + IntToStr(m.otmrcFontBox.left) + " " +
+                  IntToStr(m.otmrcFontBox.bottom) + " " + IntToStr(m.otmrcFontBox.right) + " " +
+                  IntToStr(m.otmrcFontBox.top) + " ]");
+    // The metrics give tenths of a degree; the descriptor wants degrees.
+    m_out.WriteLn("/ItalicAngle " + DegreesFromTenths(m.otmItalicAngle));
+    m_out.WriteLn("/Ascent " + IntToStr(m.otmAscent));
+    m_out.WriteLn("/Descent " + IntToStr(m.otmDescent));
+    m_out.WriteLn("/Leading " + IntToStr(tm.tmInternalLeading));
+    m_out.WriteLn("/CapHeight " + IntToStr(tm.tmHeight));
+    m_out.WriteLn("/StemV " + IntToStr(StemV(tm.tmWeight)));
+    m_out.WriteLn("/AvgWidth " + IntToStr(tm.tmAveCharWidth));
+    m_out.WriteLn("/MxWidth " + IntToStr(tm.tmMaxCharWidth));
+    m_out.WriteLn("/MissingWidth " + IntToStr(tm.tmAveCharWidth));
+    if (programObject > 0) m_out.WriteLn("/FontFile2 " + ObjNumberRef(programObject));
+    m_out.WriteLn(">>");
+    m_out.WriteLn("endobj");
+}
+
+void PdfFontWriter::WriteFont(TfrxPDFFont& font) {
+    const std::string name = font.GetFontName();
+
+    // Font program. A font that has no TrueType program to give is described, not embedded.
+    int program = 0;
+    if (m_settings.EmbeddedFonts) {
+        font.GetFontFile();
+        if (font.FontProgramSize > 0) {
+            program = NewObject();
+            m_out.WriteLn(ObjNumber(program));
+            const std::string_view bytes(reinterpret_cast<const char*>(font.FontProgram.data()),
+                                         static_cast<std::size_t>(font.FontProgramSize));
+            const std::string size = IntToStr(font.FontProgramSize);
+            if (m_settings.Compressed) {
+                const std::string deflated = frxDeflateStream(bytes);
+                m_out.WriteLn("<< /Length " + IntToStr(static_cast<std::int64_t>(deflated.size())) +
+                              "  /Filter /FlateDecode /Length1 " + size + " >>");
+                WriteStreamBytes(deflated, program);
+            } else {
+                m_out.WriteLn("<< /Length " + size + " /Length1 " + size + " >>");
+                WriteStreamBytes(bytes, program);
+            }
+            m_out.WriteLn("");
+            m_out.WriteLn("endstream");
+            m_out.WriteLn("endobj");
+            // The program is needed only while it is written.
+            font.FontProgram.clear();
+            font.FontProgram.shrink_to_fit();
+        }
+    }
+
+    const int descriptor = NewObject();
+    m_out.WriteLn(ObjNumber(descriptor));
+    WriteDescriptor(font, name, program);
+
+    // ToUnicode map. Its plain text ends with CR LF, so "endstream" follows the data directly.
+    const int cmap = NewObject();
+    m_out.WriteLn(ObjNumber(cmap));
+    const std::string text = ToUnicodeCMap(font, name);
+    const std::string textSize = IntToStr(static_cast<std::int64_t>(text.size()));
+    if (m_settings.Compressed) {
+        const std::string deflated = frxDeflateStream(text);
+        m_out.WriteLn("<< /Length " + IntToStr(static_cast<std::int64_t>(deflated.size())) +
+                      "  /Filter /FlateDecode /Length1 " + textSize + " >>");
+        WriteStreamBytes(deflated, cmap);
+    } else {
+        m_out.WriteLn("<< /Length " + textSize + " /Length1 " + textSize + " >>");
+        WriteStreamBytes(text, cmap);
+    }
+    m_out.WriteLn("endstream");
+    m_out.WriteLn("endobj");
+
+    const int systemInfo = NewObject();
+    m_out.WriteLn(ObjNumber(systemInfo));
+    m_out.WriteLn("<<");
+    m_out.WriteLn("/Registry (Adobe) /Ordering (Identity) /Supplement 0");
+    m_out.WriteLn(">>");
+    m_out.WriteLn("endobj");
+
+    const int descendant = NewObject();
+    m_out.WriteLn(ObjNumber(descendant));
+    m_out.WriteLn("<<");
+    m_out.WriteLn("/Type /Font");
+    m_out.WriteLn("/Subtype /CIDFontType2");
+    m_out.WriteLn("/BaseFont /" + name);
+    m_out.WriteLn("/CIDSystemInfo " + ObjNumberRef(systemInfo));
+    m_out.WriteLn("/FontDescriptor " + ObjNumberRef(descriptor));
+    m_out.WriteLn(WidthsLine(font));
+    m_out.WriteLn(">>");
+    m_out.WriteLn("endobj");
+
+    // The Type0 font under the number the pages already refer to.
+    m_xref.SetOffset(font.ObjectNumber, m_out.Position());
+    m_out.WriteLn(ObjNumber(font.ObjectNumber));
+    m_out.WriteLn("<<");
+    m_out.WriteLn("/Type /Font");
+    m_out.WriteLn("/Subtype /Type0");
+    m_out.WriteLn("/BaseFont /" + name);
+    m_out.WriteLn("/Encoding /Identity-H");
+    m_out.WriteLn("/DescendantFonts [" + ObjNumberRef(descendant) + "]");
+    m_out.WriteLn("/ToUnicode " + ObjNumberRef(cmap));
+    m_out.WriteLn(">>");
+    m_out.WriteLn("endobj");
+}
+
+} // namespace cf

@@ -1,0 +1,49 @@
+// Writes the PDF objects of one font record: program, descriptor, ToUnicode map, CID fonts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cf {
+
+class PdfOutput;
+class PdfXRef;
+class TfrxPDFFont;
+
+// The export settings the font objects depend on, read when the document is finished.
+struct PdfFontWriteSettings {
+    bool Compressed = true;
+    bool EmbeddedFonts = false;
+    bool EncryptionOn = false;
+    std::string FileKey;
+};
+
+class PdfFontWriter {
+public:
+    // out and xref belong to the export and must outlive the writer.
+    PdfFontWriter(PdfOutput& out, PdfXRef& xref, PdfFontWriteSettings settings);
+
+    // Writes, drawing their numbers in this order: the font program (only when embedding), the
+    // descriptor, the ToUnicode CMap, the CIDSystemInfo and the CIDFontType2 font; then the
+    // Type0 font under the record's reserved ObjectNumber, whose xref entry is put right.
+    void WriteFont(TfrxPDFFont& font);
+
+    // The CMap text of the record's glyphs (every line ends with CR LF).
+    static std::string ToUnicodeCMap(const TfrxPDFFont& font, std::string_view fontName);
+    // "/W [ g [w] ... ]" of the record's glyphs.
+    static std::string WidthsLine(const TfrxPDFFont& font);
+    // 50 + the square of weight / 65, rounded to the nearest integer (ties to even).
+    static int StemV(int weight);
+
+private:
+    int NewObject();
+    // "stream", the bytes (encrypted under objNumber when protection is on), nothing after.
+    void WriteStreamBytes(std::string_view bytes, int objNumber);
+    void WriteDescriptor(const TfrxPDFFont& font, const std::string& name, int programObject);
+
+    PdfOutput& m_out;
+    PdfXRef& m_xref;
+    PdfFontWriteSettings m_settings;
+};
+
+} // namespace cf

@@ -1,0 +1,245 @@
+// Font records of the PDF export: metrics, font program, shaping and the glyphs handed out.
+#include "pdf/TfrxPDFFont.h"
+
+#include "platform/Exception.h"
+#include "platform/FontData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace cf {
+namespace {
+
+// The default character of a font whose metrics could not be read.
+constexpr std::uint16_t kFallbackDefaultChar = 0x1F;
+
+bool IsSfntVersion(const std::vector<std::uint8_t>& b, std::size_t at) {
+    if (b.size() < at + 4) return false;
+    const std::uint32_t v = (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) |
+                            (std::uint32_t(b[at + 2]) << 8) | std::uint32_t(b[at + 3]);
+    return v == 0x00010000u || v == FontTableTag('t', 'r', 'u', 'e');
+}
+
+// A font program that a CIDFontType2 font can carry: TrueType outlines, alone or in a collection
+// whose first face has them.
+bool IsTrueTypeProgram(const std::vector<std::uint8_t>& b) {
+    if (IsSfntVersion(b, 0)) return true;
+    if (b.size() < 16 || !std::equal(b.begin(), b.begin() + 4, "ttcf")) return false;
+    const std::size_t first = (std::size_t(b[12]) << 24) | (std::size_t(b[13]) << 16) |
+                              (std::size_t(b[14]) << 8) | std::size_t(b[15]);
+    return IsSfntVersion(b, first);
+}
+
+} // namespace
+
+int TfrxPDFFont::EmSizeInPoints(int pixelsPerInch) {
+    // 750 points at 96 pixels per inch; rounded to the nearest, ties to even.
+    return static_cast<int>(std::nearbyint(750.0 * 96.0 / pixelsPerInch));
+}
+
+TfrxPDFFont::TfrxPDFFont(const TFont& font)
+    : TfrxPDFFont(font, std::make_unique<PdfFontDevice>()) {}
+
+TfrxPDFFont::TfrxPDFFont(const TFont& font, std::unique_ptr<PdfFontDevice> device)
+    : MeasureBitmap(std::move(device)) {
+    const int pixelsPerInch = FontCopy.PixelsPerInch(); // before anything is copied in
+    FontCopy = font;
+    FontCopy.OnChange = nullptr; // the copy answers to nobody
+    FontCopy.SetSize(EmSizeInPoints(pixelsPerInch));
+    FillOutlineTextMetrix();
+}
+
+TfrxPDFFont::~TfrxPDFFont() {
+    Cleanup();
+}
+
+void TfrxPDFFont::Cleanup() {
+    UsedGlyphs.clear();
+    GlyphWidths.clear();
+    GlyphUnicodes.clear();
+    FontProgram.clear();
+    FontProgram.shrink_to_fit();
+    FontProgramSize = 0;
+    Metrics.reset();
+    MeasureBitmap.reset();
+    ShapingCache.reset();
+}
+
+void TfrxPDFFont::FillOutlineTextMetrix() {
+    if (!MeasureBitmap) return;
+    std::lock_guard lock(MeasureBitmap->Lock());
+    MeasureBitmap->SelectFont(FontCopy);
+    std::optional<OutlineMetrics> metrics = MeasureBitmap->GetOutlineTextMetrics();
+    if (!metrics) {
+        // Same size, style and charset in "Arial"; glyphs and program stay with FontCopy.
+        TFont arial = FontCopy;
+        arial.SetName("Arial");
+        MeasureBitmap->SelectFont(arial);
+        metrics = MeasureBitmap->GetOutlineTextMetrics();
+    }
+    Metrics = metrics ? std::make_unique<OutlineMetrics>(*metrics) : nullptr;
+}
+
+void TfrxPDFFont::GetFontFile() {
+    FontProgram.clear();
+    FontProgramSize = 0;
+    if (!MeasureBitmap) return;
+    std::lock_guard lock(MeasureBitmap->Lock());
+    MeasureBitmap->SelectFont(FontCopy);
+    std::optional<std::vector<std::uint8_t>> data =
+        MeasureBitmap->GetFontData(FontData::kCollection);
+    if (!data) data = MeasureBitmap->GetFontData(FontData::kWholeFile);
+    if (!data || !IsTrueTypeProgram(*data)) return;
+    FontProgram = std::move(*data);
+    FontProgramSize = static_cast<int>(FontProgram.size());
+}
+
+std::u16string TfrxPDFFont::RemapString(std::u16string_view text, bool rtl) {
+    std::u16string result;
+    const std::size_t length = text.size();
+    if (length == 0 || !MeasureBitmap) return result;
+    std::vector<std::uint16_t> glyphs(3 * length);
+    std::vector<std::int32_t> widths(3 * length);
+
+    std::lock_guard lock(MeasureBitmap->Lock());
+    MeasureBitmap->SelectFont(FontCopy);
+    const int n = GetGlyphIndices(*MeasureBitmap, text, glyphs, widths, rtl);
+    // Whether glyphs map one to one onto the units is decided once for the whole line.
+    const bool oneToOne = static_cast<std::size_t>(n) == length;
+    const std::uint16_t defaultChar =
+        Metrics ? Metrics->otmTextMetrics.tmDefaultChar : kFallbackDefaultChar;
+    result.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const std::uint16_t g = glyphs[static_cast<std::size_t>(i)];
+        if (std::find(UsedGlyphs.begin(), UsedGlyphs.end(), g) == UsedGlyphs.end()) {
+            UsedGlyphs.push_back(g);
+            GlyphWidths.push_back(widths[static_cast<std::size_t>(i)]);
+            std::uint16_t unicode = defaultChar;
+            if (oneToOne)
+                unicode = rtl ? text[length - 1 - static_cast<std::size_t>(i)]
+                              : text[static_cast<std::size_t>(i)];
+            GlyphUnicodes.push_back(unicode);
+        }
+        result.push_back(static_cast<char16_t>(g));
+    }
+    return result;
+}
+
+int TfrxPDFFont::GetGlyphIndices(PdfFontDevice& dc, std::u16string_view text,
+                                 std::span<std::uint16_t> glyphs, std::span<std::int32_t> widths,
+                                 bool rtl) {
+    if (text.empty()) return 0;
+    const std::size_t length = text.size();
+    // Three glyphs per unit at most, and never past the caller's arrays.
+    const std::size_t limit = std::min({3 * length, glyphs.size(), widths.size()});
+    std::vector<std::unique_ptr<TfrxPDFRun>> runs =
+        Layout(Itemize(text, rtl, static_cast<int>(2 * length)), rtl);
+    std::vector<std::uint16_t> runGlyphs(3 * length);
+    std::vector<std::int32_t> runWidths(3 * length);
+    std::size_t total = 0;
+    for (std::unique_ptr<TfrxPDFRun>& run : runs) {
+        // Each run gets only the room the runs before it left.
+        const int k =
+            GetGlyphs(dc, *run, runGlyphs, runWidths, static_cast<int>(limit - total), rtl);
+        std::copy_n(runGlyphs.begin(), k, glyphs.begin() + static_cast<std::ptrdiff_t>(total));
+        std::copy_n(runWidths.begin(), k, widths.begin() + static_cast<std::ptrdiff_t>(total));
+        total += static_cast<std::size_t>(k);
+        run.reset();
+    }
+    return static_cast<int>(total);
+}
+
+std::vector<std::unique_ptr<TfrxPDFRun>> TfrxPDFFont::Itemize(std::u16string_view text, bool rtl,
+                                                              int maxItemCount) {
+    std::vector<std::unique_ptr<TfrxPDFRun>> runs;
+    const std::vector<ScriptItem> items = Shaper::Itemize(text, rtl, maxItemCount);
+    if (items.size() < 2) return runs;
+    runs.reserve(items.size() - 1);
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+        const auto start = static_cast<std::size_t>(items[i].CharPos);
+        const auto end = static_cast<std::size_t>(items[i + 1].CharPos);
+        runs.push_back(std::make_unique<TfrxPDFRun>(std::u16string(text.substr(start, end - start)),
+                                                    items[i].Analysis));
+    }
+    return runs;
+}
+
+std::vector<std::unique_ptr<TfrxPDFRun>>
+TfrxPDFFont::Layout(std::vector<std::unique_ptr<TfrxPDFRun>> runs, bool /*rtl*/) {
+    std::vector<std::uint8_t> levels(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        levels[i] = runs[i]->RunAnalysis.BidiLevel;
+    const std::vector<int> visualToLogical = Shaper::Layout(levels);
+    std::vector<std::unique_ptr<TfrxPDFRun>> visual;
+    visual.reserve(runs.size());
+    for (int logical : visualToLogical)
+        visual.push_back(std::move(runs[static_cast<std::size_t>(logical)]));
+    return visual;
+}
+
+int TfrxPDFFont::GetGlyphs(PdfFontDevice& /*dc*/, const TfrxPDFRun& run,
+                           std::span<std::uint16_t> glyphs, std::span<std::int32_t> widths,
+                           int maxGlyphCount, bool /*rtl*/) {
+    if (maxGlyphCount <= 0 || run.RunText.empty()) return 0;
+    if (!ShapingCache && !m_shapingFailed) {
+        // The shaping cache belongs to FontCopy's own face, also when its metrics came from
+        // another family.
+        try {
+            const ResolvedFont face =
+                FontResolver::Instance().Resolve(FontCopy.Name(), FontCopy.Style());
+            ShapingCache = std::make_unique<Shaper>(face.FilePath, face.FaceIndex);
+        } catch (const Exception&) {
+            // A font that cannot be shaped gives no glyphs, as a failed shaping call would.
+            m_shapingFailed = true;
+        }
+    }
+    if (!ShapingCache) return 0;
+    const std::size_t room =
+        std::min({static_cast<std::size_t>(maxGlyphCount), glyphs.size(), widths.size()});
+    return ShapingCache->Shape(run.RunText, run.RunAnalysis, glyphs.first(room),
+                               widths.first(room));
+}
+
+std::string TfrxPDFFont::GetFontName() const {
+    // The family's bytes in the ANSI code page, as the font name holds them.
+    const std::string& family = FontCopy.Name();
+    std::string name;
+    name.reserve(family.size() + 16);
+    auto appendEscaped = [&name](unsigned char c) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "#%02X", c);
+        name += hex;
+    };
+    for (unsigned char c : family) {
+        switch (c) {
+        case ' ':
+        case '(':
+        case ')':
+        case '%':
+        case '<':
+        case '>':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '/':
+        case '#': // a bare "#" would start an escape of its own
+            appendEscaped(c);
+            break;
+        default:
+            // Control characters and bytes of 0x80 and above cannot stand in a name as they are.
+            if (c < 0x21 || c > 0x7E)
+                appendEscaped(c);
+            else
+                name.push_back(static_cast<char>(c));
+        }
+    }
+    std::string suffix;
+    if (FontCopy.Style() & fsBold) suffix += "Bold";
+    if (FontCopy.Style() & fsItalic) suffix += "Italic";
+    if (!suffix.empty()) name += "," + suffix;
+    return name;
+}
+
+} // namespace cf

@@ -1,0 +1,84 @@
+// One typeface of a PDF export: its shaping, the glyphs handed out and their widths and texts.
+#pragma once
+
+#include "pdf/PdfDocumentFont.h"
+#include "pdf/PdfFontDevice.h"
+#include "pdf/TfrxPDFRun.h"
+#include "platform/Font.h"
+#include "platform/OutlineMetrics.h"
+#include "platform/Shaper.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cf {
+
+// A font record of the export's font table. It is created from a memo font and keeps a copy of
+// it sized so that its em is 1000 device pixels; every metric and advance it obtains is
+// therefore in thousandths of the em, the unit of PDF glyph space.
+class TfrxPDFFont : public PdfDocumentFont {
+public:
+    explicit TfrxPDFFont(const TFont& font);
+    // With a measuring context of the caller's (the record owns it).
+    TfrxPDFFont(const TFont& font, std::unique_ptr<PdfFontDevice> device);
+    ~TfrxPDFFont() override;
+    TfrxPDFFont(const TfrxPDFFont&) = delete;
+    TfrxPDFFont& operator=(const TfrxPDFFont&) = delete;
+
+    // Reads the outline metrics of FontCopy into Metrics; a font without any takes them from
+    // "Arial" at the same size and style (FontCopy itself is not changed).
+    void FillOutlineTextMetrix();
+    // Reads the font program (the whole collection for a collection font, otherwise the whole
+    // file) into FontProgram and FontProgramSize. A font that is not a TrueType font gets none.
+    void GetFontFile();
+
+    // The glyph string of one line: one UTF-16 unit per glyph index, left to right. Glyphs not
+    // handed out before are recorded with their width and Unicode value.
+    std::u16string RemapString(std::u16string_view text, bool rtl);
+
+    // Shapes a line into glyphs and advances in visual order; returns how many were written.
+    // Never writes more than 3 glyphs per UTF-16 unit of the text, nor past the arrays.
+    int GetGlyphIndices(PdfFontDevice& dc, std::u16string_view text,
+                        std::span<std::uint16_t> glyphs, std::span<std::int32_t> widths, bool rtl);
+    // The runs of a line in logical order; empty when itemizing fails.
+    std::vector<std::unique_ptr<TfrxPDFRun>> Itemize(std::u16string_view text, bool rtl,
+                                                     int maxItemCount);
+    // The same runs in visual order (rtl is not used).
+    std::vector<std::unique_ptr<TfrxPDFRun>> Layout(std::vector<std::unique_ptr<TfrxPDFRun>> runs,
+                                                    bool rtl);
+    // Glyphs of one run, at most maxGlyphCount and never past the arrays (rtl is not used).
+    int GetGlyphs(PdfFontDevice& dc, const TfrxPDFRun& run, std::span<std::uint16_t> glyphs,
+                  std::span<std::int32_t> widths, int maxGlyphCount, bool rtl);
+
+    // The PDF name of the font (no leading slash): the family with the characters a name cannot
+    // hold escaped as #XX, then ",Bold", ",Italic" or ",BoldItalic".
+    std::string GetFontName() const;
+
+    // Empties the glyph lists and releases the font program, metrics and measuring context.
+    void Cleanup();
+
+    void WriteObjects(TfrxPDFExport& pdf) override;
+
+    std::unique_ptr<PdfFontDevice> MeasureBitmap;
+    // Created on the first line shaped and kept for the record's life.
+    std::unique_ptr<Shaper> ShapingCache;
+    std::vector<std::int32_t> GlyphWidths;
+    std::vector<std::uint16_t> UsedGlyphs;
+    std::vector<std::uint16_t> GlyphUnicodes;
+    std::unique_ptr<OutlineMetrics> Metrics;
+    TFont FontCopy;
+    std::vector<std::uint8_t> FontProgram;
+    int FontProgramSize = 0;
+
+    // The em of FontCopy in points at 96 pixels per inch: 1000 pixels.
+    static int EmSizeInPoints(int pixelsPerInch);
+
+private:
+    bool m_shapingFailed = false;
+};
+
+} // namespace cf
