@@ -1,0 +1,109 @@
+// The batch front end run on real record files in a temporary drive.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace cf {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchRun : public ::testing::Test {
+protected:
+    test::RunResult Run(const std::vector<std::string>& args = {}) {
+        return test::Run(CF_EXPORT_EXE, args, {"CONSENTFORM_DRIVE_C=" + m_drive.Path().string()});
+    }
+    void WriteRecord(const std::string& bytes) { test::WriteFile(m_drive.Path() / "FIR" / "N", bytes); }
+    fs::path Vantory() const { return m_drive.Path() / "Vantory"; }
+
+    test::TempDir m_drive;
+};
+
+TEST_F(BatchRun, NoRecordFileGivesExitOneAndCreatesNothing) {
+    auto r = Run();
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_FALSE(fs::exists(Vantory()));
+    EXPECT_TRUE(r.Stdout.empty());
+}
+
+TEST_F(BatchRun, RecordThatIsADirectoryGivesExitOne) {
+    fs::create_directories(m_drive.Path() / "FIR" / "N");
+    EXPECT_EQ(Run().ExitCode, 1);
+    EXPECT_FALSE(fs::exists(Vantory()));
+}
+
+TEST_F(BatchRun, ThreeFieldsWriteThePresetFile) {
+    WriteRecord("Alpha;Beta Gamma;01.02.2018\r\n");
+    auto r = Run();
+    ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+    const fs::path pdf = Vantory() / "Halvor_Beta Gamma.pdf";
+    EXPECT_EQ(r.Stdout, pdf.string() + "\n");
+    EXPECT_TRUE(fs::is_regular_file(pdf));
+    EXPECT_EQ(test::ReadFile(pdf).substr(0, 5), "%PDF-");
+    EXPECT_EQ(test::ReadFile(m_drive.Path() / "FIR" / "N"), "Alpha;Beta Gamma;01.02.2018\r\n");
+}
+
+TEST_F(BatchRun, SlashesInTheNameStayInsideTheOutputFolder) {
+    WriteRecord("Alpha;../..\\evil/name;01.02.2018\r\n");
+    auto r = Run();
+    ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+    EXPECT_TRUE(fs::is_regular_file(Vantory() / "Halvor_.._.._evil_name.pdf")) << r.Stdout;
+}
+
+TEST_F(BatchRun, ExistingOutputFolderIsLeftAlone) {
+    fs::create_directories(Vantory());
+    test::WriteFile(Vantory() / "keep.txt", "x");
+    WriteRecord("Alpha;Beta;01.02.2018");
+    ASSERT_EQ(Run().ExitCode, 0);
+    EXPECT_EQ(test::ReadFile(Vantory() / "keep.txt"), "x");
+}
+
+TEST_F(BatchRun, MissingFieldFailsThePreparationWithTheErrorBoxText) {
+    WriteRecord("Alpha;Beta\r\n");
+    auto r = Run();
+    EXPECT_EQ(r.ExitCode, 3);
+    EXPECT_NE(r.Stderr.find("A aparut urmatoarea eroare:"), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("Memo2: "), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("param3"), std::string::npos) << r.Stderr;
+    EXPECT_FALSE(fs::exists(Vantory() / "Halvor_Beta.pdf"));
+}
+
+TEST_F(BatchRun, EmptyRecordHasOnlyParam1AndANamelessFileName) {
+    WriteRecord("");
+    auto r = Run();
+    EXPECT_EQ(r.ExitCode, 3);
+    EXPECT_NE(r.Stderr.find("Memo8: "), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("param2"), std::string::npos) << r.Stderr;
+    EXPECT_TRUE(fs::is_directory(Vantory()));
+}
+
+TEST_F(BatchRun, OutputFolderThatCannotBeCreatedFailsTheExport) {
+    test::WriteFile(Vantory(), "a file where the folder should be");
+    WriteRecord("Alpha;Beta;01.02.2018");
+    auto r = Run();
+    EXPECT_EQ(r.ExitCode, 4);
+    EXPECT_NE(r.Stderr.find("Cannot create file"), std::string::npos) << r.Stderr;
+}
+
+TEST_F(BatchRun, BadOptionsAreUsageErrorsAndWriteNothing) {
+    WriteRecord("Alpha;Beta;01.02.2018");
+    for (auto args : {std::vector<std::string>{"--frobnicate"}, {"-o"}, {"--pages", "1;2"}}) {
+        auto r = Run(args);
+        EXPECT_EQ(r.ExitCode, 2) << args[0];
+        EXPECT_NE(r.Stderr.find("usage:"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(Vantory()));
+}
+
+TEST_F(BatchRun, InvalidPageSelectionFailsWithTheConversionMessage) {
+    WriteRecord("Alpha;Beta;01.02.2018");
+    auto r = Run({"--pages", "1,,3", "-o", (m_drive.Path() / "out.pdf").string()});
+    EXPECT_EQ(r.ExitCode, 4);
+    EXPECT_NE(r.Stderr.find("'' is not a valid integer value"), std::string::npos) << r.Stderr;
+    EXPECT_FALSE(fs::exists(m_drive.Path() / "out.pdf"));
+}
+
+} // namespace
+} // namespace cf
