@@ -53,6 +53,8 @@ public:
     static std::string GetDescription();
     std::string Description() const override { return GetDescription(); }
 
+    // The options dialog and the save dialog (TfrxPDFExportDialog.cpp).
+    TModalResult ShowModal() override;
     bool Start() override;
     void StartPage(TfrxReportPage& page, int index) override;
     void ExportObject(TfrxComponent& c) override;
