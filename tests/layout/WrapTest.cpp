@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -212,6 +213,30 @@ TEST(WrapTest, CyrillicWordBreakHyphenatesAtASyllable) {
     setup.WordBreak = false;
     setup.Apply(engine, {text});
     EXPECT_EQ(JoinLines(engine), "мама|программирование");
+}
+
+// The width arrays follow the longest source line, so a paragraph longer than 32768 characters
+// wraps and draws like any other instead of running past a fixed buffer.
+TEST(WrapTest, ParagraphLongerThanTheOldWidthArrayWrapsAndDraws) {
+    std::u16string paragraph;
+    while (paragraph.size() < 40000)
+        paragraph += u"cuvant <i>italic</i> ";
+    TfrxDrawText engine;
+    EngineSetup setup;
+    setup.Apply(engine, {paragraph, u"end"});
+    ASSERT_GT(engine.WrappedLines().size(), 100u);
+    EXPECT_EQ(engine.WrappedLines().back(), u"end");
+    // Every letter lands on some line, once.
+    size_t letters = 0;
+    for (const std::u16string& line : engine.WrappedLines())
+        letters += std::count(line.begin(), line.end(), u'v');
+    EXPECT_EQ(letters, static_cast<size_t>(std::count(paragraph.begin(), paragraph.end(), u'v')));
+
+    test::RecordingCanvas canvas;
+    setup.Layout.Bottom = setup.Device.Bottom = 100000;
+    setup.Apply(engine, {paragraph});
+    engine.DrawText(canvas, haBlock, vaTop);
+    EXPECT_FALSE(canvas.Runs.empty());
 }
 
 } // namespace
