@@ -6,7 +6,10 @@
 #include "platform/Exception.h"
 #include "report/TfrxPreviewPages.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -127,6 +130,11 @@ int main(int argc, char** argv) {
             return Usage("unknown option " + arg);
         }
     }
+
+    // The PDF writer draws memos with tags through Qt's raster painter, which needs an
+    // application object; no window is ever shown, so no display is needed either.
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication application(argc, argv);
 
     int result = 0;
     try {

@@ -140,6 +140,7 @@ void TfrxPDFExport::Clear() {
     m_fontTable.clear();
     m_pageContent.reset();
     m_pageAnnots.Clear();
+    m_pendingLinks.clear();
     m_pageWidth = m_pageHeight = m_marginShiftX = m_marginShiftY = 0;
     m_outlineSource = false;
 }
@@ -389,6 +390,7 @@ void TfrxPDFExport::WriteCatalog(int outlineRoot) {
 void TfrxPDFExport::Finish() {
     if (!m_output) return;
     try {
+        WritePendingLinks();
         for (auto& font : m_fontTable)
             font->WriteObjects(*this);
 

@@ -146,12 +146,17 @@ public:
     TfrxPDFFont& LookupFont(const TFont& font);
     // Writes the objects of one font record (font object sources).
     void WriteFont(TfrxPDFFont& font);
+    // The link annotation of a view on the current page; rect is "xl yb xr yt" (PdfLinks.cpp).
+    // "#name" links to an anchor of the prepared report, "@n" to page n, anything else is a URI.
+    void AddLink(const std::string& url, const std::string& rect);
 
 private:
     void WriteInfo();
     void WriteCatalog(int outlineRoot);
     int WriteOutline();
     void CloseOutput() noexcept;
+    // Writes the internal link annotations once every page object has its number.
+    void WritePendingLinks();
 
     PdfProtection m_protection;
     PdfColorCache m_colorCache;
@@ -174,6 +179,15 @@ private:
     bool m_outlineSource = false;
     int m_infoNumber = 0;
     int m_catalogNumber = 0;
+    // Internal links, drawn on their page and written by Finish: the annotation's number, the
+    // zero-based index of the target page in the prepared report and the target's top in points.
+    struct PendingLink {
+        int Number = 0;
+        int TargetPage = 0;
+        double Top = 0;
+        std::string Rect;
+    };
+    std::vector<PendingLink> m_pendingLinks;
 };
 
 } // namespace cf

@@ -36,6 +36,8 @@ CF_ENUM_NAMES(PrintPagesNames, "ppAll", "ppOdd", "ppEven")
 CF_ENUM_NAMES(OrientationNames, "poPortrait", "poLandscape")
 CF_ENUM_NAMES(BrushStyleNames, "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
               "bsBDiagonal", "bsCross", "bsDiagCross")
+CF_ENUM_NAMES(ShapeKindNames, "skRectangle", "skRoundRectangle", "skEllipse", "skTriangle",
+              "skDiamond", "skDiagonal1", "skDiagonal2")
 CF_ENUM_NAMES(FontStyleNames, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
 
 #undef CF_ENUM_NAMES

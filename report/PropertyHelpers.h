@@ -26,6 +26,7 @@ const EnumNames& PrintModeNames();
 const EnumNames& PrintPagesNames();
 const EnumNames& OrientationNames();
 const EnumNames& BrushStyleNames();
+const EnumNames& ShapeKindNames();
 const EnumNames& FontStyleNames(); // fsBold, fsItalic, fsUnderline, fsStrikeOut
 
 DesignValue ColorValue(TColor color);

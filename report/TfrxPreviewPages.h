@@ -58,6 +58,20 @@ public:
         std::vector<OutlineItem> Children;
     };
     std::vector<OutlineItem> Outline;
+    // Named positions that links can point at ("#name"): page index and top in pixels. No
+    // report of this system sets any.
+    struct AnchorItem {
+        std::string Name;
+        int Page = 0;
+        int Top = 0;
+    };
+    std::vector<AnchorItem> Anchors;
+    // The anchor of that exact name; null when there is none.
+    const AnchorItem* FindAnchor(const std::string& name) const {
+        for (const AnchorItem& anchor : Anchors)
+            if (anchor.Name == name) return &anchor;
+        return nullptr;
+    }
 
 private:
     struct RecordedObject {

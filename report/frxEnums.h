@@ -22,6 +22,15 @@ enum TfrxFrameStyle : std::uint8_t {
     fsSquare
 };
 enum TfrxFrameType : std::uint8_t { ftLeft, ftRight, ftTop, ftBottom };
+enum TfrxShapeKind : std::uint8_t {
+    skRectangle,
+    skRoundRectangle,
+    skEllipse,
+    skTriangle,
+    skDiamond,
+    skDiagonal1,
+    skDiagonal2
+};
 enum TfrxFormatKind : std::uint8_t { fkText, fkNumeric, fkDateTime, fkBoolean };
 enum TfrxRestriction : std::uint8_t {
     rfDontModify,

@@ -6,8 +6,10 @@
 #include "report/TfrxBand.h"
 #include "report/TfrxCustomMemoView.h"
 #include "report/TfrxPage.h"
+#include "report/TfrxLineView.h"
 #include "report/TfrxPictureView.h"
 #include "report/TfrxReport.h"
+#include "report/TfrxShapeView.h"
 
 namespace cf {
 
@@ -172,6 +174,22 @@ void RegisterViews(ClassRegistry& r) {
         CF_BOOL(C, Stretched);
         CF_BOOL(C, KeepAspectRatio);
         CF_BOOL(C, Center);
+    }
+    {
+        ClassInfo& info = r.Register<TfrxCustomLineView>("TfrxCustomLineView", "TfrxView");
+        using C = TfrxCustomLineView;
+        CF_BOOL(C, ArrowEnd);
+        CF_FLOAT(C, ArrowLength);
+        CF_BOOL(C, ArrowSolid);
+        CF_BOOL(C, ArrowStart);
+        CF_FLOAT(C, ArrowWidth);
+    }
+    r.Register<TfrxLineView>("TfrxLineView", "TfrxCustomLineView");
+    {
+        ClassInfo& info = r.Register<TfrxShapeView>("TfrxShapeView", "TfrxView");
+        using C = TfrxShapeView;
+        CF_INT(C, Curve);
+        CF_ENUM(C, Shape, ShapeKindNames);
     }
     {
         ClassInfo& info = r.Register<TfrxBand>("TfrxBand", "TfrxReportComponent");

@@ -1,0 +1,88 @@
+// Baseline JPEG encoding of 24-bit RGB bitmaps through libjpeg, for inline images.
+#include "pdf/PdfJpegEncoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <jpeglib.h>
+
+#include "pdf/PdfSink.h"
+#include "platform/Exception.h"
+
+namespace cf {
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
+// the encoding function, which then raises the message as an exception. No C++ object lives
+// in the libjpeg frames that the jump leaves.
+struct JpegErrorManager {
+    jpeg_error_mgr Base;
+    std::jmp_buf Jump;
+    char Message[JMSG_LENGTH_MAX];
+};
+
+void ErrorExit(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrorManager*>(info->err);
+    info->err->format_message(info, errors->Message);
+    std::longjmp(errors->Jump, 1);
+}
+
+void SilentMessage(j_common_ptr, int) {}
+
+// The compressor and its memory destination. The destination buffer is allocated by libjpeg
+// with malloc and belongs to this object; jpeg_destroy_compress does not free it.
+struct JpegCompressor {
+    jpeg_compress_struct Info{};
+    JpegErrorManager Errors{};
+    bool Created = false;
+    unsigned char* Buffer = nullptr;
+    unsigned long Size = 0;
+};
+
+struct JpegCompressorDeleter {
+    void operator()(JpegCompressor* c) const noexcept {
+        if (c->Created) jpeg_destroy_compress(&c->Info);
+        std::free(c->Buffer);
+        delete c;
+    }
+};
+
+using JpegCompressorPtr = std::unique_ptr<JpegCompressor, JpegCompressorDeleter>;
+
+} // namespace
+
+void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,
+                int quality, PdfSink& out) {
+    if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
+        throw Exception("Cannot encode a picture of " + std::to_string(width) + " x " +
+                        std::to_string(height) + " pixels as JPEG");
+    const JpegCompressorPtr c(new JpegCompressor);
+    c->Info.err = jpeg_std_error(&c->Errors.Base);
+    c->Errors.Base.error_exit = ErrorExit;
+    c->Errors.Base.emit_message = SilentMessage;
+    if (setjmp(c->Errors.Jump))
+        throw Exception(std::string("JPEG encoding failed: ") + c->Errors.Message);
+
+    jpeg_create_compress(&c->Info);
+    c->Created = true;
+    jpeg_mem_dest(&c->Info, &c->Buffer, &c->Size);
+    c->Info.image_width = static_cast<JDIMENSION>(width);
+    c->Info.image_height = static_cast<JDIMENSION>(height);
+    c->Info.input_components = 3;
+    c->Info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c->Info);
+    jpeg_set_quality(&c->Info, quality, TRUE);
+    jpeg_start_compress(&c->Info, TRUE);
+    while (c->Info.next_scanline < c->Info.image_height) {
+        // libjpeg takes non-const rows but only reads them.
+        JSAMPROW row = const_cast<JSAMPROW>(pixels + c->Info.next_scanline * stride);
+        jpeg_write_scanlines(&c->Info, &row, 1);
+    }
+    jpeg_finish_compress(&c->Info);
+    out.Write(reinterpret_cast<const char*>(c->Buffer), c->Size);
+}
+
+} // namespace cf

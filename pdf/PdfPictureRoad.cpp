@@ -1,0 +1,113 @@
+// The picture road: a view drawn by its own drawing code on a bitmap, embedded as inline JPEG.
+#include "pdf/PdfPageContent.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <QImage>
+#include <QPainter>
+
+#include "pdf/PdfFormat.h"
+#include "pdf/PdfJpegEncoder.h"
+#include "pdf/TfrxPDFExport.h"
+#include "platform/Exception.h"
+#include "platform/QtCanvas.h"
+#include "report/TfrxCustomMemoView.h"
+#include "report/TfrxLineView.h"
+#include "report/TfrxShapeView.h"
+
+namespace cf {
+namespace {
+
+int Round(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+
+// How far the painted area reaches beyond the view's box on the near side: none when it has
+// the box's size or starts with it, all of the excess when it ends with it, half otherwise.
+Extended Shift(Extended realSize, Extended size, Extended start, Extended realStart,
+               Extended realEnd) {
+    if (realSize == size || start == realStart) return 0;
+    if (start + size == realEnd) return realSize - size;
+    return (realSize - size) / 2;
+}
+
+// The frame is left out of the bitmap (it is written as vector lines afterwards); its width
+// is put back when the road is left, also when drawing or encoding fails.
+class FrameWidthOff {
+public:
+    explicit FrameWidthOff(TfrxFrame& frame) : m_frame(frame), m_saved(frame) {
+        if (m_saved.Width() > 0) m_frame.SetWidth(0);
+    }
+    ~FrameWidthOff() {
+        if (m_saved.Width() > 0) m_frame = m_saved;
+    }
+    FrameWidthOff(const FrameWidthOff&) = delete;
+    FrameWidthOff& operator=(const FrameWidthOff&) = delete;
+
+private:
+    TfrxFrame& m_frame;
+    TfrxFrame m_saved;
+};
+
+} // namespace
+
+void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges) {
+    PdfSink& out = pdf.PageContent();
+    {
+        FrameWidthOff frameOff(view.Frame);
+        const TfrxReportComponent::Bounds real = view.GetRealBounds();
+        const Extended dx = real.Right - real.Left, dy = real.Bottom - real.Top;
+        const Extended left = view.AbsLeft(), top = view.AbsTop();
+        const Extended h = Shift(dx, view.Width(), left, real.Left, real.Right);
+        const Extended v = Shift(dy, view.Height(), top, real.Top, real.Bottom);
+
+        const bool barCode = std::strcmp(view.ClassName(), "TfrxBarCodeView") == 0;
+        const bool plainBrush = view.BrushStyle == bsSolid || view.BrushStyle == bsClear;
+        const bool memo = dynamic_cast<TfrxCustomMemoView*>(&view) != nullptr;
+        int s = (pdf.PrintOptimized || memo) && plainBrush ? 3 : 1;
+        int border = 0;
+        if (barCode && !pdf.PrintOptimized) {
+            s = 2;
+            border = 2;
+        }
+
+        // A 24-bit bitmap with s spare columns and rows, white where the view paints nothing.
+        const int width = Round(s * dx) + s, height = Round(s * dy) + s;
+        QImage bitmap(width, height, QImage::Format_RGB888);
+        if (bitmap.isNull())
+            throw Exception("Cannot create a bitmap of " + IntToStr(width) + " x " +
+                            IntToStr(height) + " pixels");
+        bitmap.fill(Qt::white);
+        {
+            QPainter painter(&bitmap);
+            // A bitmap is a screen device: 96 pixels per inch, the scale does the rest.
+            QtCanvas canvas(painter, false, 96, 96);
+            view.Draw(canvas, s, s, border - Round((left - h) * s), -Round((top - v) * s));
+        }
+
+        const std::string a = dx == 0 ? "1" : frFloat2Str(dx * 0.75);
+        const std::string b = dy == 0 ? "1" : frFloat2Str(dy * 0.75);
+        WriteContentLine(out, "q");
+        WriteContentLine(out, a + " 0 0 " + b + " " + frFloat2Str(PdfX(pdf, left - h)) + " " +
+                                  frFloat2Str(PdfY(pdf, top - v + dy)) + " cm");
+        WriteContentLine(out, "BI");
+        WriteContentLine(out, "/W " + IntToStr(width));
+        WriteContentLine(out, "/H " + IntToStr(height));
+        WriteContentLine(out, "/CS /RGB");
+        WriteContentLine(out, "/BPC 8");
+        WriteContentLine(out, "/I true");
+        WriteContentLine(out, "/F [/DCT]");
+        WriteContentLine(out, "ID");
+        const bool vector = dynamic_cast<TfrxCustomLineView*>(&view) != nullptr ||
+                            dynamic_cast<TfrxShapeView*>(&view) != nullptr;
+        EncodeJpeg(bitmap.constBits(), width, height, bitmap.bytesPerLine(),
+                   barCode || vector ? 95 : 90, out);
+        WriteContentLine(out, "");
+        WriteContentLine(out, "EI");
+        WriteContentLine(out, "Q");
+    }
+    WriteFrameLines(pdf, view.Frame, edges);
+}
+
+} // namespace cf

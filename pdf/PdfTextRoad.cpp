@@ -1,0 +1,296 @@
+// The text road: a memo's wrapped lines written as PDF text in a composite font.
+#include "pdf/PdfPageContent.h"
+
+#include <cmath>
+#include <mutex>
+#include <numbers>
+#include <vector>
+
+#include "pdf/PdfFormat.h"
+#include "pdf/PdfPath.h"
+#include "pdf/TfrxPDFExport.h"
+#include "pdf/TfrxPDFFont.h"
+#include "report/TfrxCustomMemoView.h"
+#include "report/TfrxDrawText.h"
+
+namespace cf {
+namespace {
+
+int Round(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+
+// The writer's own lock around memo text output, shared by every export of the process. The
+// layout object holds the memo's settings between its calls, so both locks are held together.
+std::mutex& PdfTextLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// Takes the layout lock and then the writer's lock; releases them in reverse order on every
+// exit.
+class TextRoadLocks {
+public:
+    TextRoadLocks() : m_layout(frxDrawText) {
+        m_layout.Lock();
+        PdfTextLock().lock();
+    }
+    ~TextRoadLocks() {
+        PdfTextLock().unlock();
+        m_layout.Unlock();
+    }
+    TextRoadLocks(const TextRoadLocks&) = delete;
+    TextRoadLocks& operator=(const TextRoadLocks&) = delete;
+
+private:
+    TfrxDrawText& m_layout;
+};
+
+// The wrapped lines of GetWrappedText, each of which ends with CR LF.
+std::vector<std::u16string_view> SplitWrapped(std::u16string_view text) {
+    std::vector<std::u16string_view> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find(u"\r\n", at);
+        if (end == std::u16string_view::npos) {
+            lines.push_back(text.substr(at));
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+struct RotationCentre {
+    double co = 1, si = 0, cx = 0, cy = 0;
+};
+
+RotationCentre CentreOf(const TfrxPDFExport& pdf, const TfrxCustomMemoView& m, int r) {
+    RotationCentre c;
+    const double a = r * std::numbers::pi / 180;
+    c.co = std::cos(a);
+    c.si = std::sin(a);
+    const Extended left = m.AbsLeft(), top = m.AbsTop();
+    if (r == 90 || r == 180 || r == 270) {
+        c.cx = PdfX(pdf, left + m.Width() / 2);
+        c.cy = PdfY(pdf, top + m.Height() / 2);
+        return c;
+    }
+    const bool across = (r >= 45 && r <= 89) || (r >= 91 && r <= 135) || (r >= 225 && r <= 269) ||
+                        (r >= 271 && r <= 315);
+    const Extended p = across ? m.Height() : m.Width();
+    const Extended q = across ? m.Width() : m.Height();
+    c.cx = PdfX(pdf, left + (p * c.co + q * c.si) * 0.5);
+    c.cy = PdfY(pdf, top + (p * c.si + q * c.co) * 0.5);
+    return c;
+}
+
+// Everything the line positions need, fixed before the first line.
+struct LinePlacement {
+    const TfrxPDFExport* pdf = nullptr;
+    const TfrxCustomMemoView* memo = nullptr;
+    int size = 0;      // font size in whole points
+    Extended boxW = 0; // memo box less the shadow width
+    Extended boxH = 0;
+    Extended lineH = 0; // baseline to baseline, pixels
+    int count = 0;      // wrapped lines, empty ones included
+    int rotation = 0;
+};
+
+// Baseline origin of line i of width w (pixels), in PDF units; dx is the extra shift of
+// right-aligned lines.
+void LinePosition(const LinePlacement& lp, int i, Extended w, double dx, double& x, double& y) {
+    const TfrxCustomMemoView& m = *lp.memo;
+    const int n = lp.count;
+    const Extended lh = lp.lineH;
+    if (lp.rotation <= 0) {
+        const Extended pg = i == 0 ? m.ParagraphGap : 0;
+        const Extended start = m.AbsLeft() + m.GapX + lp.size * 0.01 + m.GapX / 2 + pg;
+        const Extended avail = lp.boxW - 2 * m.GapX - pg;
+        switch (m.HAlign) {
+        case haRight:
+            x = PdfX(*lp.pdf, start + avail - w) + dx;
+            break;
+        case haCenter:
+            x = PdfX(*lp.pdf, start + (avail - w) / 2) + dx;
+            break;
+        case haLeft:
+        case haBlock:
+            x = PdfX(*lp.pdf, start) + dx;
+            break;
+        }
+        const Extended top = m.AbsTop() + m.GapY - lp.size * 0.1;
+        const Extended availH = lp.boxH - 2 * m.GapY;
+        switch (m.VAlign) {
+        case vaTop:
+            y = PdfY(*lp.pdf, top + (i + 1) * lh);
+            break;
+        case vaBottom:
+            y = PdfY(*lp.pdf, top + availH - (n - i - 1) * lh);
+            break;
+        case vaCenter:
+            y = PdfY(*lp.pdf, top + (availH - n * lh) / 2 + (i + 1) * lh);
+            break;
+        }
+        return;
+    }
+    // Rotated: relative to the centre of the rotation, with the box turned on its side for
+    // the steep angles.
+    const int r = lp.rotation;
+    const bool turned = (r > 44 && r < 136) || (r > 224 && r <= 315);
+    const Extended a = turned ? lp.boxH : lp.boxW;
+    const Extended b = turned ? lp.boxW : lp.boxH;
+    Extended u = -a / 2;
+    if (m.HAlign == haRight)
+        u = a / 2 - w;
+    else if (m.HAlign == haCenter)
+        u = -w / 2;
+    Extended v = (i + 1) * lh - b / 2;
+    if (m.VAlign == vaBottom)
+        v = b / 2 - (n - i - 1) * lh;
+    else if (m.VAlign == vaCenter)
+        v = (i + 1) * lh - n * lh / 2;
+    x = u * 0.75 + dx;
+    y = -v * 0.75 + lp.size * 0.4;
+}
+
+void WriteDecoration(PdfSink& out, const std::string& color, int size, double x, double y,
+                     Extended w) {
+    WriteContentLine(out, color + " RG");
+    WriteContentLine(out, frFloat2Str(size * 0.08) + " w");
+    WriteContentLine(out, frFloat2Str(x) + " " + frFloat2Str(y) + " m");
+    WriteContentLine(out, frFloat2Str(w * 0.75 + x) + " " + frFloat2Str(y) + " l");
+    WriteContentLine(out, "S");
+}
+
+} // namespace
+
+void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
+    PdfSink& out = pdf.PageContent();
+    const Extended left = m.AbsLeft(), top = m.AbsTop();
+    const Extended boxW = m.Width() - m.Frame.ShadowWidth;
+    const Extended boxH = m.Height() - m.Frame.ShadowWidth;
+
+    WriteContentLine(out, "q");
+    // Clip to the box widened by the frame width on every side.
+    const Extended f = m.Frame.Width();
+    WriteContentLine(out, PdfPoint(PdfX(pdf, left - f), PdfY(pdf, top + m.Height() + f)) + " " +
+                              frFloat2Str((2 * f + m.Width()) * 0.75) + " " +
+                              frFloat2Str((2 * f + m.Height()) * 0.75) + " re");
+    WriteContentLine(out, "W");
+    WriteContentLine(out, "n");
+
+    if (m.Frame.DropShadow) {
+        e.xr = frFloat2Str(PdfX(pdf, left + boxW));
+        e.yb = frFloat2Str(PdfY(pdf, top + boxH));
+        e.ws = frFloat2Str(boxW * 0.75);
+        e.hs = frFloat2Str(boxH * 0.75);
+        const Extended s = m.Frame.ShadowWidth;
+        const std::string c = pdf.GetPDFColor(m.Frame.ShadowColor);
+        WriteContentLine(out, c + " rg");
+        WriteContentLine(out, c + " RG");
+        WriteContentLine(out, PdfPoint(PdfX(pdf, left + boxW), PdfY(pdf, top + boxH + s)) + " " +
+                                  frFloat2Str(s * 0.75) + " " + frFloat2Str(boxH * 0.75) + " re");
+        WriteContentLine(out, "B");
+        WriteContentLine(out, PdfPoint(PdfX(pdf, left + s), PdfY(pdf, top + boxH + s)) + " " +
+                                  frFloat2Str(boxW * 0.75) + " " + frFloat2Str(s * 0.75) + " re");
+        WriteContentLine(out, "B");
+    }
+
+    {
+        TextRoadLocks locks;
+        TfrxDrawText& engine = frxDrawText;
+        if (m.Highlight.Active) {
+            // The prepared page's memo keeps the highlight's font and colour.
+            m.SetFont(m.Highlight.Font);
+            m.Color = m.Highlight.Color;
+        }
+        const TFont& font = m.Font();
+        engine.UseDefaultCharset = m.UseDefaultCharset;
+        engine.SetFont(font);
+        engine.SetOptions(m.WordWrap, m.AllowHTMLTags, m.RTLReading, m.WordBreak, m.Clipped,
+                          m.Wysiwyg, m.Rotation);
+        engine.SetGaps(m.ParagraphGap, m.CharSpacing, m.LineSpacing);
+
+        // The text rectangle in whole pixels, inside the frame sides and the gaps.
+        int rl = Round(left), rt = Round(top);
+        int rr = Round(left + m.Width()), rb = Round(top + m.Height());
+        if (m.Frame.Typ.Contains(ftLeft)) rl += Round((f - 1) / 2);
+        if (m.Frame.Typ.Contains(ftTop)) rt += Round((f - 1) / 2);
+        if (m.Frame.Typ.Contains(ftRight)) rr -= Round(f / 2);
+        if (m.Frame.Typ.Contains(ftBottom)) rb -= Round(f / 2);
+        const int gx = Round(m.GapX), gy = Round(m.GapY);
+        const TRect rect{rl + gx, rt + gy, rr - gx + 1, rb - gy + 1};
+        engine.SetDimensions(1, 1, 1, rect, rect);
+        engine.SetText(m.Memo);
+        const Extended lineH = engine.LineHeight();
+
+        if (m.Color != clTransparent) {
+            WriteContentLine(out, pdf.GetPDFColor(m.Color) + " rg");
+            WriteContentLine(out, e.xl + " " + e.yb + " " + e.ws + " " + e.hs + " re");
+            WriteContentLine(out, "f");
+        }
+        WriteFrameLines(pdf, m.Frame, e);
+
+        const int r = m.Rotation;
+        if (r > 0) {
+            const RotationCentre c = CentreOf(pdf, m, r);
+            WriteContentLine(out, frFloat2Str(c.co) + " " + frFloat2Str(c.si) + " " +
+                                      frFloat2Str(-c.si) + " " + frFloat2Str(c.co) + " " +
+                                      frFloat2Str(c.cx) + " " + frFloat2Str(c.cy) + " cm");
+        }
+
+        if (m.Underlines && lineH > 0) {
+            const int rules = static_cast<int>(std::trunc(m.Height() / lineH));
+            for (int k = 1; k <= rules; ++k) {
+                const std::string y = frFloat2Str(PdfY(pdf, top + m.GapY + 1 + k * lineH));
+                WriteContentLine(out, pdf.GetPDFColor(m.Frame.Color()) + " RG");
+                WriteContentLine(out, frFloat2Str(m.Frame.Width() * 0.75) + " w");
+                WriteContentLine(out, e.xl + " " + y + " m");
+                WriteContentLine(out, e.xr + " " + y + " l");
+                WriteContentLine(out, "S");
+            }
+        }
+
+        const std::u16string wrapped = engine.GetWrappedText();
+        const std::vector<std::u16string_view> lines = SplitWrapped(wrapped);
+        if (!lines.empty()) {
+            TfrxPDFFont& pdfFont = pdf.LookupFont(font);
+            const int size = font.Size();
+            WriteContentLine(out, pdfFont.ResourceName + " " + IntToStr(size) + " Tf");
+            const TColor textColor = font.Color() == clTransparent ? 0 : font.Color();
+            WriteContentLine(out, pdf.GetPDFColor(textColor) + " rg");
+            const double cs = m.CharSpacing * 0.75;
+            if (cs != 0) WriteContentLine(out, frFloat2Str(cs) + " Tc");
+            const double du = size * 0.12, ds = size * 0.28;
+            // Widths are measured without the paragraph gap.
+            engine.SetGaps(0, m.CharSpacing, m.LineSpacing);
+
+            LinePlacement lp{&pdf, &m, size, boxW, boxH, lineH, static_cast<int>(lines.size()), r};
+            std::vector<std::u16string> single(1);
+            for (int i = 0; i < lp.count; ++i) {
+                const std::u16string_view line = lines[static_cast<std::size_t>(i)];
+                if (line.empty()) continue;
+                single[0].assign(line);
+                engine.SetText(single);
+                const Extended w = engine.CalcWidth();
+                const double dx = m.HAlign == haRight ? cs : 0;
+                double x = 0, y = 0;
+                LinePosition(lp, i, w, dx, x, y);
+                WriteContentLine(out, "BT");
+                WriteContentLine(out, frFloat2Str(x) + " " + frFloat2Str(y) + " Td");
+                WriteContentLine(out,
+                                 "<" + StrToHex(pdfFont.RemapString(line, m.RTLReading)) + "> Tj");
+                WriteContentLine(out, "ET");
+                if (font.Style() & fsUnderline)
+                    WriteDecoration(out, pdf.GetPDFColor(font.Color()), size, x, y - du, w);
+                if (font.Style() & fsStrikeOut)
+                    WriteDecoration(out, pdf.GetPDFColor(font.Color()), size, x, y + ds, w);
+            }
+        }
+    }
+    WriteContentLine(out, "Q");
+}
+
+} // namespace cf

@@ -1,0 +1,128 @@
+// The line road and the shape roads: lines with arrowheads and the seven shapes as paths.
+#include "pdf/PdfPageContent.h"
+
+#include <cmath>
+
+#include "pdf/PdfFormat.h"
+#include "pdf/PdfPath.h"
+#include "pdf/TfrxPDFExport.h"
+#include "report/TfrxLineView.h"
+#include "report/TfrxShapeView.h"
+
+namespace cf {
+namespace {
+
+// Dash pattern, stroke colour and line width of the view's frame.
+void WritePen(PdfSink& out, TfrxPDFExport& pdf, const TfrxFrame& frame) {
+    WriteContentLine(out, PdfDashPattern(frame.Style(), frame.Width()));
+    WriteContentLine(out, pdf.GetPDFColor(frame.Color()) + " RG");
+    WriteContentLine(out, frFloat2Str(frame.Width() * 0.75) + " w");
+}
+
+// An arrowhead with its tip at (tipX, tipY), pointing along the unit vector (ux, uy).
+void WriteArrow(PdfSink& out, TfrxPDFExport& pdf, const TfrxCustomLineView& line, double tipX,
+                double tipY, double ux, double uy) {
+    const double length = line.ArrowLength * 0.75, half = line.ArrowWidth * 0.75;
+    const double backX = tipX - ux * length, backY = tipY - uy * length;
+    // The head is drawn solid whatever the line's style.
+    WriteContentLine(out, PdfDashPattern(fsSolid, line.Frame.Width()));
+    out.Write(PdfMove(backX - uy * half, backY + ux * half));
+    out.Write(PdfLine(tipX, tipY));
+    out.Write(PdfLine(backX + uy * half, backY - ux * half));
+    if (line.ArrowSolid) {
+        WriteContentLine(out, "1 j");
+        WriteContentLine(out, pdf.GetPDFColor(line.Frame.Color()) + " rg");
+        WriteContentLine(out, "b");
+    } else {
+        WriteContentLine(out, "S");
+    }
+}
+
+std::string Curve(double x1, double y1, double x2, double y2, double x3, double y3) {
+    return PdfPoint(x1, y1) + " " + PdfPoint(x2, y2) + " " + PdfPoint(x3, y3) + " c\r\n";
+}
+
+} // namespace
+
+void WriteLinePath(TfrxPDFExport& pdf, const TfrxCustomLineView& line, const PdfViewEdges& e) {
+    PdfSink& out = pdf.PageContent();
+    WritePen(out, pdf, line.Frame);
+    WriteContentLine(out, e.xl + " " + e.yt + " m");
+    WriteContentLine(out, e.xr + " " + e.yb + " l");
+    WriteContentLine(out, "S");
+    if (!line.ArrowStart && !line.ArrowEnd) return;
+    const double x0 = PdfX(pdf, line.AbsLeft()), y0 = PdfY(pdf, line.AbsTop());
+    const double x1 = PdfX(pdf, line.AbsLeft() + line.Width());
+    const double y1 = PdfY(pdf, line.AbsTop() + line.Height());
+    const double length = std::hypot(x1 - x0, y1 - y0);
+    if (length == 0) return; // a point has no direction to point an arrow along
+    const double ux = (x1 - x0) / length, uy = (y1 - y0) / length;
+    if (line.ArrowStart) WriteArrow(out, pdf, line, x0, y0, -ux, -uy);
+    if (line.ArrowEnd) WriteArrow(out, pdf, line, x1, y1, ux, uy);
+}
+
+void WriteShapePath(TfrxPDFExport& pdf, const TfrxShapeView& shape, const PdfViewEdges& e) {
+    PdfSink& out = pdf.PageContent();
+    WritePen(out, pdf, shape.Frame);
+    const bool diagonal = shape.Shape == skDiagonal1 || shape.Shape == skDiagonal2;
+    const bool filled = !diagonal && shape.Color != clTransparent;
+    if (filled) WriteContentLine(out, pdf.GetPDFColor(shape.Color) + " rg");
+
+    const double xl = PdfX(pdf, shape.AbsLeft()), yt = PdfY(pdf, shape.AbsTop());
+    const double xr = PdfX(pdf, shape.AbsLeft() + shape.Width());
+    const double yb = PdfY(pdf, shape.AbsTop() + shape.Height());
+    const double xm = PdfX(pdf, shape.AbsLeft() + shape.Width() / 2);
+    const double ym = PdfY(pdf, shape.AbsTop() + shape.Height() / 2);
+    switch (shape.Shape) {
+    case skRectangle:
+        WriteContentLine(out, e.xl + " " + e.yb + " ");
+        WriteContentLine(out, e.ws + " " + e.hs + " re");
+        break;
+    case skRoundRectangle: {
+        const double r = (shape.Curve == 0 ? 7.48 : shape.Curve * 3.74) * 0.75;
+        const double k = r / 2;
+        out.Write(PdfMove(xl + r, yt));
+        out.Write(PdfLine(xr - r, yt));
+        out.Write(Curve(xr - k, yt, xr, yt - k, xr, yt - r));
+        out.Write(PdfLine(xr, yb + r));
+        out.Write(Curve(xr, yb + k, xr - k, yb, xr - r, yb));
+        out.Write(PdfLine(xl + r, yb));
+        out.Write(Curve(xl + k, yb, xl, yb + k, xl, yb + r));
+        out.Write(PdfLine(xl, yt - r));
+        out.Write(Curve(xl, yt - k, xl + k, yt, xl + r, yt));
+        break;
+    }
+    case skDiagonal1:
+        WriteContentLine(out, e.xl + " " + e.yb + " m");
+        WriteContentLine(out, e.xr + " " + e.yt + " l");
+        break;
+    case skDiagonal2:
+        WriteContentLine(out, e.xl + " " + e.yt + " m");
+        WriteContentLine(out, e.xr + " " + e.yb + " l");
+        break;
+    case skDiamond:
+        WriteContentLine(out, PdfPoint(xm, yt) + " m " + PdfPoint(xr, ym) + " l " +
+                                  PdfPoint(xm, yb) + " l " + PdfPoint(xl, ym) + " l " +
+                                  PdfPoint(xm, yt) + " l");
+        break;
+    case skTriangle:
+        WriteContentLine(out, PdfPoint(xm, yt) + " m " + PdfPoint(xr, yb) + " l " +
+                                  PdfPoint(xl, yb) + " l " + PdfPoint(xm, yt) + " l");
+        break;
+    case skEllipse: {
+        // Four quarter arcs; the control points lie 0.5522847498 of the half axes from the
+        // ends of each arc.
+        const double rx = (xr - xl) / 2, ry = (yt - yb) / 2;
+        const double near = 0.4477152502, far = 1.5522847498;
+        out.Write(PdfMove(xr, ym));
+        out.Write(Curve(xr, yb + far * ry, xl + far * rx, yt, xm, yt));
+        out.Write(Curve(xl + near * rx, yt, xl, yb + far * ry, xl, ym));
+        out.Write(Curve(xl, yb + near * ry, xl + near * rx, yb, xm, yb));
+        out.Write(Curve(xl + far * rx, yb, xr, yb + near * ry, xr, ym));
+        break;
+    }
+    }
+    WriteContentLine(out, filled ? "B" : "S");
+}
+
+} // namespace cf
