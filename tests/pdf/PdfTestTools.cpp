@@ -1,6 +1,10 @@
 // Test helpers for PDF files: running the PDF readers (qpdf, poppler) on a file.
 #include "pdf/PdfTestTools.h"
 
+#include <QGuiApplication>
+
+#include <cstdlib>
+
 namespace cf::test {
 
 RunResult RunPdfTool(const std::string& tool, const std::vector<std::string>& args) {
@@ -31,6 +35,15 @@ std::string QpdfStreamData(const std::filesystem::path& file, int n, const std::
     if (!password.empty()) args.push_back("--password=" + password);
     args.push_back(file.string());
     return RunPdfTool("qpdf", args).Stdout;
+}
+
+void EnsureGuiApplication() {
+    if (QGuiApplication::instance()) return;
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "cf_tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
 }
 
 } // namespace cf::test

@@ -25,4 +25,8 @@ std::string QpdfShowObject(const std::filesystem::path& file, int n,
 std::string QpdfStreamData(const std::filesystem::path& file, int n,
                            const std::string& password = "");
 
+// Creates the process's application object (offscreen) when there is none yet: the picture
+// road of the page content draws through Qt's raster painter.
+void EnsureGuiApplication();
+
 } // namespace cf::test
