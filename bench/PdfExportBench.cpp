@@ -1,0 +1,96 @@
+// Benchmarks of the PDF export of the consent form: the whole run from the record file to the
+// closed PDF, and the content of the prepared page alone.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "driver/ConsentRun.h"
+#include "driver/Tdm.h"
+#include "report/TfrxPage.h"
+#include "report/TfrxPreviewPages.h"
+
+namespace {
+
+// A drive folder with the sample record, used by every benchmark of the process.
+const std::filesystem::path& Drive() {
+    static const std::filesystem::path drive = [] {
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / "cf-pdf-bench";
+        std::filesystem::create_directories(dir / "FIR");
+        std::ofstream(dir / "FIR" / "N", std::ios::binary)
+            << "ALFA IFN;Popescu Stefan;01.02.2018\r\n";
+        setenv("CONSENTFORM_DRIVE_C", dir.c_str(), 1);
+        return dir;
+    }();
+    return drive;
+}
+
+void EnsureApplication() {
+    if (QGuiApplication::instance()) return;
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "pdf-bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+}
+
+// The batch front end's run: data module, record, preparation, export to the preset file.
+void BM_RecordToPdf(benchmark::State& state) {
+    EnsureApplication();
+    Drive();
+    for (auto _ : state) {
+        const int code = cf::RunConsentForm([](cf::Tdm& dm) {
+            dm.rp->ShowReport(true);
+            dm.frxPDFExport1->ShowDialog = false;
+            if (!dm.rp->PreviewPages().Export(dm.frxPDFExport1.get()))
+                throw std::runtime_error("the export failed");
+        });
+        if (code != 0) state.SkipWithError("the record file cannot be opened");
+    }
+}
+BENCHMARK(BM_RecordToPdf)->Unit(benchmark::kMillisecond);
+
+// The page content of the prepared consent page: every view written into the page's stream
+// (title as text, two memos drawn and JPEG-encoded). Finishing the document is not timed.
+void BM_PageContent(benchmark::State& state) {
+    EnsureApplication();
+    Drive();
+    std::unique_ptr<cf::Tdm> dm = cf::Tdm::Create();
+    if (!cf::LoadRecord(*dm)) {
+        state.SkipWithError("the record file cannot be opened");
+        return;
+    }
+    cf::TfrxPDFExport& pdf = *dm->frxPDFExport1;
+    pdf.ShowDialog = false;
+    cf::TfrxReportPage* page = dm->rp->PreviewPages().GetPage(0);
+    page->SetLeft(page->LeftMargin * cf::fr01cm);
+    page->SetTop(page->TopMargin * cf::fr01cm);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::ostringstream out;
+        pdf.Stream = &out;
+        pdf.Start();
+        pdf.StartPage(*page, 0);
+        for (cf::TfrxComponent* object : page->Objects()) {
+            pdf.ExportObject(*object);
+            for (cf::TfrxComponent* child : object->Objects())
+                pdf.ExportObject(*child);
+        }
+        bytes = pdf.PageContent().Bytes().size();
+        state.PauseTiming();
+        pdf.FinishPage(*page, 0);
+        pdf.Finish();
+        pdf.Stream = nullptr;
+        state.ResumeTiming();
+    }
+    state.counters["content_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PageContent)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
