@@ -1,2 +1,32 @@
 // The program a fund's application starts: record file to prepared consent page in a preview.
-int main() { return 0; }
+// It takes no arguments and writes nothing to the console. Exit code 0 after the preview is
+// closed, 1 when the record file cannot be opened.
+//
+// For tests: with CONSENTFORM_CLOSE_PREVIEW=1 in the environment the preview closes itself
+// once the preparation inside it has finished and the page has been painted.
+#include "driver/ConsentRun.h"
+#include "preview/GuiServices.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void Silent(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qInstallMessageHandler(Silent);
+    QApplication app(argc, argv);
+    // Qt takes the user's locale; numbers in scripts and files keep the C conventions.
+    std::setlocale(LC_NUMERIC, "C");
+    cf::GuiOptions options;
+    const char* close = std::getenv("CONSENTFORM_CLOSE_PREVIEW");
+    options.ClosePreviewAfterPaint = close && std::strcmp(close, "1") == 0;
+    cf::GuiServices gui(options);
+    return cf::RunConsentForm();
+}

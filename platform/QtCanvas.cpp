@@ -143,11 +143,29 @@ void QtCanvas::Ellipse(const TRect& rect) {
     m_painter.setBrush(Qt::NoBrush);
 }
 
-const QRawFont& QtCanvas::RawFont(const std::string& file, int emPixels) {
+const QRawFont& QtCanvas::RawFont(const ResolvedFont& resolved, int emPixels) {
+    const std::string& file = resolved.FilePath;
     auto key = std::make_pair(file, emPixels);
     auto it = m_rawFonts.find(key);
     if (it != m_rawFonts.end()) return it->second;
-    QRawFont raw(QString::fromStdString(file), emPixels, QFont::PreferDefaultHinting);
+    QRawFont raw;
+    if (m_isPrinter) {
+        // A font of the font database keeps its file name, so a PDF printer embeds it with a
+        // ToUnicode map and the printed text stays text; a font loaded from bytes would be
+        // printed as outlines. Taken only when it is the very face resolved.
+        QFont font(QString::fromStdString(resolved.Family));
+        font.setPixelSize(emPixels);
+        font.setBold((resolved.Style & fsBold) != 0);
+        font.setItalic((resolved.Style & fsItalic) != 0);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        QRawFont fromDatabase = QRawFont::fromFont(font);
+        if (fromDatabase.isValid() &&
+            fromDatabase.familyName() == QString::fromStdString(resolved.Family) &&
+            (fromDatabase.weight() >= QFont::DemiBold) == ((resolved.Style & fsBold) != 0) &&
+            (fromDatabase.style() != QFont::StyleNormal) == ((resolved.Style & fsItalic) != 0))
+            raw = fromDatabase;
+    }
+    if (!raw.isValid()) raw = QRawFont(QString::fromStdString(file), emPixels, QFont::PreferDefaultHinting);
     if (!raw.isValid()) throw Exception("Cannot load font file " + file);
     return m_rawFonts.emplace(key, raw).first->second;
 }
@@ -160,7 +178,7 @@ void QtCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::u
     FontFace& face = Face();
     const int em = FontEmPixels();
     const CanvasFont& font = Font();
-    const QRawFont& raw = RawFont(face.Font().FilePath, em);
+    const QRawFont& raw = RawFont(face.Font(), em);
     const FaceMetrics metrics = face.Metrics(em);
 
     if (!advances) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Canvas.h"
+#include "platform/FontResolver.h"
 
 #include <QPainter>
 #include <QPoint>
@@ -42,7 +43,7 @@ public:
 private:
     QPen MakePen() const;
     QBrush MakeBrush() const;
-    const QRawFont& RawFont(const std::string& file, int emPixels);
+    const QRawFont& RawFont(const ResolvedFont& resolved, int emPixels);
 
     QPainter& m_painter;
     bool m_isPrinter;

@@ -101,6 +101,34 @@ void TfrxPreviewPages::AddPage(TfrxReportPage& page) {
     m_curPage = Count() - 1;
 }
 
+void TfrxPreviewPages::AddPreparedPage(const TfrxReportPage& page) {
+    // The page's objects become the source copies; the prepared page refers to each by its
+    // alias without differences, so rebuilding gives back the same objects, names included.
+    SourcePage source;
+    source.Page.reset(static_cast<TfrxReportPage*>(
+        CloneComponent(page, true, IsPreviewVisible).release()));
+    struct Linker {
+        TfrxPreviewPages& Store;
+        SourcePage& Source;
+        RecordedObject Link(TfrxComponent& copy) {
+            RecordedObject recorded;
+            recorded.Alias = Store.NewAlias(copy);
+            copy.Alias = recorded.Alias;
+            Source.ByAlias[recorded.Alias] = &copy;
+            for (TfrxComponent* child : copy.Objects())
+                if (child->Visible()) recorded.Children.push_back(Link(*child));
+            return recorded;
+        }
+    } linker{*this, source};
+    PreparedPage prepared;
+    prepared.SourcePage = static_cast<int>(m_sourcePages.size());
+    for (TfrxComponent* object : source.Page->Objects())
+        if (object->Visible()) prepared.Objects.push_back(linker.Link(*object));
+    m_sourcePages.push_back(std::move(source));
+    m_pages.push_back(std::move(prepared));
+    m_curPage = Count() - 1;
+}
+
 std::string TfrxPreviewPages::AliasOf(const TfrxComponent& templateObject) const {
     auto it = m_aliasOfTemplate.find(&templateObject);
     return it == m_aliasOfTemplate.end() ? std::string() : it->second;

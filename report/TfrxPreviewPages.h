@@ -38,6 +38,9 @@ public:
     void AddSourcePage(TfrxReportPage& page);
     void AddPage(TfrxReportPage& page);
     void AddObject(TfrxComponent& object);
+    // Appends a whole page tree made elsewhere (a prepared report read from a file); the page
+    // and its objects become their own source copies.
+    void AddPreparedPage(const TfrxReportPage& page);
     void BeginPass() {}
     // Ends a run: template objects are not linked to their copies any more.
     void Finish() {

@@ -1,0 +1,558 @@
+// The preview window: commands of the toolbar, the preparation followed inside, settings.
+#include "preview/TfrxPreviewForm.h"
+
+#include "platform/DrivePath.h"
+#include "platform/Exception.h"
+#include "platform/Resources.h"
+#include "preview/PageView.h"
+#include "preview/PreparedReportFile.h"
+#include "preview/PreviewPrinter.h"
+#include "preview/QtText.h"
+#include "preview/TfrxProgress.h"
+#include "report/TfrxCustomExportFilter.h"
+#include "report/TfrxPage.h"
+#include "report/TfrxPreviewPages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cf {
+namespace {
+
+QString Text(const char* key) {
+    return AnsiToQString(frxGet(key));
+}
+
+constexpr double kZoomStep = 0.25;
+constexpr double kMinZoom = 0.25;
+constexpr double kMaxZoom = 10;
+
+// The settings key of the report's IniFile: "\Software\ReportPack" keeps them under the
+// organisation "ReportPack".
+QString SettingsOrganisation(const std::string& iniFile) {
+    QString key = AnsiToQString(iniFile);
+    key.replace(u'\\', u'/');
+    const QStringList parts = key.split(u'/', Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QStringLiteral("ReportPack") : parts.back();
+}
+
+void AddOutlineItems(QTreeWidgetItem* parent, QTreeWidget* tree,
+                     const std::vector<TfrxPreviewPages::OutlineItem>& items, bool expand) {
+    for (const auto& item : items) {
+        auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        node->setText(0, AnsiToQString(item.Text));
+        node->setData(0, Qt::UserRole, item.Page);
+        AddOutlineItems(node, tree, item.Children, expand);
+        node->setExpanded(expand);
+    }
+}
+
+} // namespace
+
+TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      m_report(report) {
+    setObjectName("TfrxPreviewForm");
+    setWindowTitle(Text("pvCaption"));
+    setModal(m_report.PreviewOptions.Modal);
+
+    m_view = new PageView(report);
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName("PreviewScroll");
+    m_scroll->setWidget(m_view);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_scroll, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        std::unique_ptr<QMenu> menu = BuildContextMenu();
+        menu->exec(m_scroll->mapToGlobal(at));
+    });
+    connect(m_view, &PageView::Painted, this, [this] {
+        if (m_closeAfterPaint && !m_preparing && m_preparationsDone > 0)
+            QTimer::singleShot(0, this, &QDialog::accept);
+    });
+
+    m_outline = new QTreeWidget;
+    m_outline->setObjectName("OutlineTree");
+    m_outline->setHeaderHidden(true);
+    connect(m_outline, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { SetPageNo(item->data(0, Qt::UserRole).toInt()); });
+    m_splitter = new QSplitter;
+    m_splitter->addWidget(m_outline);
+    m_splitter->addWidget(m_scroll);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({m_report.PreviewOptions.OutlineWidth, 800});
+    m_outline->setVisible(m_report.PreviewOptions.OutlineVisible);
+
+    m_findBar = new QWidget;
+    m_findBar->setObjectName("FindBar");
+    auto* findLayout = new QHBoxLayout(m_findBar);
+    findLayout->setContentsMargins(4, 2, 4, 2);
+    findLayout->addWidget(new QLabel(Text("pvFindText")));
+    m_findEdit = new QLineEdit;
+    m_findEdit->setObjectName("FindE");
+    findLayout->addWidget(m_findEdit, 1);
+    auto* findNext = new QPushButton(Text("pvFindNext"));
+    findNext->setObjectName("FindNextB");
+    findNext->setAutoDefault(false);
+    findLayout->addWidget(findNext);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { Find(m_findEdit->text()); });
+    connect(findNext, &QPushButton::clicked, this, [this] {
+        if (m_hits.empty())
+            Find(m_findEdit->text());
+        else
+            FindNext();
+    });
+    m_findBar->hide();
+
+    m_status = new QLabel;
+    m_status->setObjectName("StatusL");
+
+    BuildToolbar();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_findBar);
+    layout->addWidget(m_status);
+
+    m_view->SetZoom(m_report.PreviewOptions.Zoom);
+    LoadSettings();
+    RefreshPages();
+    m_report.ProgressListener = this;
+}
+
+TfrxPreviewForm::~TfrxPreviewForm() {
+    if (m_report.ProgressListener == this) m_report.ProgressListener = nullptr;
+    m_progress.reset();
+}
+
+QAction* TfrxPreviewForm::AddButton(const char* name, const char* textKey, bool visible,
+                                    void (TfrxPreviewForm::*slot)()) {
+    auto* action = new QAction(Text(textKey), this);
+    action->setObjectName(name);
+    action->setToolTip(Text(textKey));
+    action->setVisible(visible);
+    if (slot) connect(action, &QAction::triggered, this, slot);
+    m_toolbar->addAction(action);
+    return action;
+}
+
+void TfrxPreviewForm::BuildToolbar() {
+    const TfrxPreviewButtons buttons = m_report.PreviewOptions.Buttons;
+    auto has = [&](TfrxPreviewButton b) { return buttons.Contains(b); };
+    m_toolbar = new QToolBar;
+    m_toolbar->setObjectName("ToolBar");
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    AddButton("PrintB", "pvPrint", has(pbPrint), &TfrxPreviewForm::Print)
+        ->setShortcut(QKeySequence::Print);
+    AddButton("OpenB", "pvOpen", has(pbLoad), &TfrxPreviewForm::LoadPreparedReport);
+    AddButton("SaveB", "pvSave", has(pbSave), &TfrxPreviewForm::SavePreparedReport);
+
+    m_exportPopup = new QMenu(this);
+    m_exportPopup->setObjectName("ExportPopup");
+    BuildExportMenu();
+    QAction* exportB =
+        AddButton("ExportB", "pvExport", has(pbExport) && !m_exportPopup->isEmpty(), nullptr);
+    exportB->setMenu(m_exportPopup);
+    if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(exportB)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    AddButton("PdfB", "pvExportPDF", has(pbExportQuick) && m_pdfFilter,
+              &TfrxPreviewForm::ExportQuick);
+    m_toolbar->addSeparator();
+
+    AddButton("ZoomInB", "pvZoomIn", has(pbZoom), &TfrxPreviewForm::ZoomIn)
+        ->setShortcut(QKeySequence::ZoomIn);
+    AddButton("ZoomOutB", "pvZoomOut", has(pbZoom), &TfrxPreviewForm::ZoomOut)
+        ->setShortcut(QKeySequence::ZoomOut);
+    AddButton("WholePageB", "pvWholePage", has(pbZoom), &TfrxPreviewForm::ZoomWholePage);
+    AddButton("PageWidthB", "pvPageWidth", has(pbZoom), &TfrxPreviewForm::ZoomPageWidth);
+    m_zoomLabel = new QLabel;
+    m_zoomLabel->setObjectName("ZoomL");
+    m_zoomLabel->setMinimumWidth(48);
+    m_zoomLabel->setAlignment(Qt::AlignCenter);
+    m_toolbar->addWidget(m_zoomLabel)->setVisible(has(pbZoom));
+    m_toolbar->addSeparator();
+
+    AddButton("FindB", "pvFind", has(pbFind), nullptr)->setShortcut(QKeySequence::Find);
+    connect(findChild<QAction*>("FindB"), &QAction::triggered, this, [this] {
+        m_findBar->show();
+        m_findEdit->setFocus();
+        m_findEdit->selectAll();
+    });
+    AddButton("OutlineB", "pvOutline", has(pbOutline), &TfrxPreviewForm::ToggleOutline);
+    AddButton("PageSettingsB", "pvPageSetup", has(pbPageSetup), &TfrxPreviewForm::PageSetup);
+    m_toolbar->addSeparator();
+
+    const bool nav = has(pbNavigator);
+    AddButton("FirstB", "pvFirst", nav, &TfrxPreviewForm::First);
+    AddButton("PriorB", "pvPrior", nav, &TfrxPreviewForm::Prior);
+    m_pageEdit = new QLineEdit;
+    m_pageEdit->setObjectName("PageE");
+    m_pageEdit->setValidator(new QIntValidator(1, 99999, m_pageEdit));
+    m_pageEdit->setMaximumWidth(48);
+    m_pageEdit->setAlignment(Qt::AlignCenter);
+    connect(m_pageEdit, &QLineEdit::returnPressed, this,
+            [this] { SetPageNo(m_pageEdit->text().toInt()); });
+    m_toolbar->addWidget(m_pageEdit)->setVisible(nav);
+    m_pageCount = new QLabel;
+    m_pageCount->setObjectName("PageCountL");
+    m_toolbar->addWidget(m_pageCount)->setVisible(nav);
+    AddButton("NextB", "pvNext", nav, &TfrxPreviewForm::Next);
+    AddButton("LastB", "pvLast", nav, &TfrxPreviewForm::Last);
+    m_toolbar->addSeparator();
+
+    AddButton("FullScreenB", "pvFullScreen", !has(pbNoFullScreen),
+              &TfrxPreviewForm::ToggleFullScreen);
+    AddButton("CloseB", "pvClose", !has(pbNoClose), nullptr);
+    connect(findChild<QAction*>("CloseB"), &QAction::triggered, this, &QWidget::close);
+}
+
+void TfrxPreviewForm::BuildExportMenu() {
+    m_exportPopup->clear();
+    m_pdfFilter = nullptr;
+    TfrxExportFilterCollection& filters = frxExportFilters();
+    for (int i = 0; i < filters.Count(); ++i) {
+        TfrxCustomExportFilter* filter = filters.GetExportFilterItem(i);
+        QAction* item = m_exportPopup->addAction(AnsiToQString(filter->Description() + "..."));
+        item->setObjectName(QStringLiteral("ExportItem%1").arg(i));
+        // The filter is looked up again at the click: the registry may have changed.
+        connect(item, &QAction::triggered, this, [this, i] {
+            TfrxExportFilterCollection& now = frxExportFilters();
+            if (i < now.Count()) Export(now.GetExportFilterItem(i));
+        });
+        if (std::string(filter->ClassName()) == "TfrxPDFExport") m_pdfFilter = filter;
+    }
+}
+
+std::unique_ptr<QMenu> TfrxPreviewForm::BuildContextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName("PreviewPopup");
+    for (QAction* action : m_toolbar->actions()) {
+        if (action->isSeparator()) {
+            menu->addSeparator();
+            continue;
+        }
+        if (!action->isVisible() || action->toolTip().isEmpty() || action->text().isEmpty() ||
+            action->objectName().isEmpty())
+            continue;
+        menu->addAction(action);
+    }
+    return menu;
+}
+
+void TfrxPreviewForm::ProgressStart(TfrxProgressType type, int) {
+    if (type == TfrxProgressType::ptRunning) {
+        m_preparing = true;
+        m_hits.clear();
+        m_view->SetPage(-1);
+        ShowStatus(AnsiToQString(FormatText(frxGet("prRunning"), {"1"})));
+        return;
+    }
+    if (!m_report.ShowProgress) return;
+    m_progress.reset();
+    m_progress = std::make_unique<TfrxProgress>(this);
+}
+
+void TfrxPreviewForm::Progress(TfrxProgressType type, int value) {
+    const std::string number = std::to_string(value);
+    if (type == TfrxProgressType::ptRunning) {
+        ShowStatus(AnsiToQString(FormatText(frxGet("prRunning"), {number})));
+        return;
+    }
+    if (!m_progress) return;
+    const char* key = type == TfrxProgressType::ptExporting ? "prExporting" : "prPrinting";
+    m_progress->SetMessage(AnsiToQString(FormatText(frxGet(key), {number})));
+    if (m_progress->Terminated()) m_report.Terminated = true;
+}
+
+void TfrxPreviewForm::ProgressStop(TfrxProgressType type, int) {
+    if (type == TfrxProgressType::ptRunning) {
+        m_preparing = false;
+        ++m_preparationsDone;
+        ShowStatus({});
+        FillOutline();
+        RefreshPages();
+        SetPageNo(1);
+        emit PreparationFinished();
+        return;
+    }
+    m_progress.reset();
+    setEnabled(true);
+}
+
+void TfrxPreviewForm::RefreshPages() {
+    const int count = PageCount();
+    m_pageCount->setText(AnsiToQString(FormatText(frxGet("pvPageOf"), {std::to_string(count)})));
+    m_pageEdit->setText(QString::number(count > 0 ? PageNo() : 0));
+    m_zoomLabel->setText(QStringLiteral("%1%").arg(std::lround(Zoom() * 100)));
+}
+
+void TfrxPreviewForm::FillOutline() {
+    m_outline->clear();
+    AddOutlineItems(nullptr, m_outline, m_report.PreviewPages().Outline,
+                    m_report.PreviewOptions.OutlineExpand);
+}
+
+int TfrxPreviewForm::PageCount() const {
+    return m_report.PreviewPages().Count();
+}
+
+int TfrxPreviewForm::PageNo() const {
+    return m_view->Page() + 1;
+}
+
+void TfrxPreviewForm::SetPageNo(int pageNo) {
+    if (m_preparing) return;
+    const int count = PageCount();
+    const int page = count == 0 ? 0 : std::clamp(pageNo, 1, count) - 1;
+    m_view->SetPage(page);
+    m_report.PreviewPages().CurPreviewPage = page + 1;
+    RefreshPages();
+}
+
+void TfrxPreviewForm::First() {
+    SetPageNo(1);
+}
+void TfrxPreviewForm::Prior() {
+    SetPageNo(PageNo() - 1);
+}
+void TfrxPreviewForm::Next() {
+    SetPageNo(PageNo() + 1);
+}
+void TfrxPreviewForm::Last() {
+    SetPageNo(PageCount());
+}
+
+double TfrxPreviewForm::Zoom() const {
+    return m_view->Zoom();
+}
+
+void TfrxPreviewForm::SetZoom(double zoom) {
+    m_view->SetZoom(std::clamp(zoom, kMinZoom, kMaxZoom));
+    RefreshPages();
+}
+
+void TfrxPreviewForm::ZoomIn() {
+    SetZoom(Zoom() + kZoomStep);
+}
+
+void TfrxPreviewForm::ZoomOut() {
+    SetZoom(Zoom() - kZoomStep);
+}
+
+void TfrxPreviewForm::ZoomWholePage() {
+    const QSizeF paper = m_view->PaperSize();
+    const QSize room = m_scroll->viewport()->size() - QSize(2, 2) * PageView::kBorder;
+    SetZoom(std::min(room.width() / paper.width(), room.height() / paper.height()));
+}
+
+void TfrxPreviewForm::ZoomPageWidth() {
+    const QSizeF paper = m_view->PaperSize();
+    const int scrollBar = m_scroll->verticalScrollBar()->sizeHint().width();
+    const int room = m_scroll->viewport()->width() - 2 * PageView::kBorder -
+                     (m_scroll->verticalScrollBar()->isVisible() ? 0 : scrollBar);
+    SetZoom(room / paper.width());
+}
+
+bool TfrxPreviewForm::Find(const QString& text) {
+    m_findBar->show();
+    if (m_findEdit->text() != text) m_findEdit->setText(text);
+    m_hits = FindInPages(m_report.PreviewPages(), text);
+    m_hitIndex = 0;
+    if (m_hits.empty()) {
+        m_view->SetHighlight(std::nullopt);
+        ShowStatus(AnsiToQString(FormatText(frxGet("pvNotFound"), {QStringToAnsi(text)})));
+        return false;
+    }
+    ShowHit();
+    return true;
+}
+
+bool TfrxPreviewForm::FindNext() {
+    if (m_hits.empty()) return false;
+    m_hitIndex = (m_hitIndex + 1) % m_hits.size();
+    ShowHit();
+    return true;
+}
+
+void TfrxPreviewForm::ShowHit() {
+    const FindHit& hit = m_hits[m_hitIndex];
+    SetPageNo(hit.Page + 1);
+    m_view->SetHighlight(hit.Rect);
+    const QRect box = m_view->HighlightRect();
+    m_scroll->ensureVisible(box.center().x(), box.top(), box.width() / 2 + 20, 40);
+    ShowStatus(hit.Context);
+}
+
+void TfrxPreviewForm::ToggleOutline() {
+    m_outline->setVisible(!m_outline->isVisible());
+}
+
+void TfrxPreviewForm::ToggleFullScreen() {
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}
+
+QString TfrxPreviewForm::StatusText() const {
+    return m_status->text();
+}
+
+void TfrxPreviewForm::ShowStatus(const QString& text) {
+    m_status->setText(text);
+}
+
+void TfrxPreviewForm::ShowError(const std::string& message) {
+    m_report.ShowErrors(frxGet("clErrors") + "\r\n" + message + "\r\n");
+}
+
+QPrinter& TfrxPreviewForm::Printer() {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!m_pageLayoutChosen) {
+        if (TfrxReportPage* page = m_report.PreviewPages().GetPage(std::max(0, PageNo() - 1)))
+            m_printer->setPageLayout(PageLayoutOf(*page));
+        m_printer->setFullPage(true);
+    }
+    return *m_printer;
+}
+
+void TfrxPreviewForm::PageSetup() {
+    QPageSetupDialog dialog(&Printer(), this);
+    if (dialog.exec() == QDialog::Accepted) m_pageLayoutChosen = true;
+}
+
+void TfrxPreviewForm::Print() {
+    if (m_preparing || PageCount() == 0) return;
+    QPrinter& printer = Printer();
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, PageCount());
+    if (dialog.exec() != QDialog::Accepted) return;
+    int from = 0, to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        from = to = PageNo();
+    }
+    try {
+        PrintPreparedPages(m_report, printer, from, to);
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+    setEnabled(true);
+}
+
+void TfrxPreviewForm::LoadPreparedReport() {
+    if (m_preparing) return;
+    const QString file = QFileDialog::getOpenFileName(this, Text("pvOpen"), {},
+                                                      QtNameFilters(frxGet("pvPreparedFilter")));
+    if (file.isEmpty()) return;
+    try {
+        cf::LoadPreparedReport(m_report.PreviewPages(), QStringToPath(file));
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+    m_hits.clear();
+    FillOutline();
+    SetPageNo(1);
+}
+
+void TfrxPreviewForm::SavePreparedReport() {
+    if (m_preparing || PageCount() == 0) return;
+    QFileDialog dialog(this, Text("pvSave"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QtNameFilters(frxGet("pvPreparedFilter")));
+    dialog.setDefaultSuffix(AnsiToQString(frxGet("pvPreparedExt")).mid(1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    try {
+        cf::SavePreparedReport(m_report.PreviewPages(), QStringToPath(dialog.selectedFiles()[0]));
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+}
+
+void TfrxPreviewForm::Export(TfrxCustomExportFilter* filter) {
+    // A preparation running in the window blocks every export.
+    if (m_preparing || !filter) return;
+    m_report.PreviewPages().CurPreviewPage = PageNo();
+    m_view->setUpdatesEnabled(false);
+    try {
+        m_report.PreviewPages().Export(filter);
+    } catch (const std::exception& e) {
+        // Errors of the framework are shown by the export itself; anything else ends here.
+        m_progress.reset();
+        ShowError(e.what());
+    }
+    m_view->setUpdatesEnabled(true);
+    setEnabled(true);
+}
+
+void TfrxPreviewForm::ExportQuick() {
+    if (m_pdfFilter) Export(m_pdfFilter);
+}
+
+void TfrxPreviewForm::closeEvent(QCloseEvent* event) {
+    // No closing while a preparation runs in the window.
+    if (m_preparing) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfrxPreviewForm::done(int result) {
+    if (m_preparing) return;
+    SaveSettings();
+    QDialog::done(result);
+}
+
+void TfrxPreviewForm::LoadSettings() {
+    QSettings settings(SettingsOrganisation(m_report.IniFile), QStringLiteral("Preview"));
+    const QByteArray geometry = settings.value("Form/Geometry").toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    else
+        resize(800, 600);
+    const bool maximized =
+        settings.value("Form/Maximized", m_report.PreviewOptions.Maximized).toBool();
+    if (maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    const int outlineWidth =
+        settings.value("Form/OutlineWidth", m_report.PreviewOptions.OutlineWidth).toInt();
+    m_splitter->setSizes({outlineWidth, std::max(400, width() - outlineWidth)});
+}
+
+void TfrxPreviewForm::SaveSettings() {
+    QSettings settings(SettingsOrganisation(m_report.IniFile), QStringLiteral("Preview"));
+    settings.setValue("Form/Maximized", isMaximized());
+    if (!isMaximized() && !isFullScreen()) settings.setValue("Form/Geometry", saveGeometry());
+    if (m_outline->isVisible()) settings.setValue("Form/OutlineWidth", m_outline->width());
+}
+
+} // namespace cf

@@ -1,0 +1,156 @@
+// The PDF options dialog's controls: names, captions, tabs, the page list edit, passwords.
+#include "PreviewFixture.h"
+#include "preview/PDFExportOptionsForm.h"
+#include "preview/QtPDFExportDialog.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace cf {
+namespace {
+
+struct Control {
+    const char* Name;
+    const char* Caption;
+};
+
+QString CaptionOf(QWidget* w) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+    return {};
+}
+
+class OptionsControl : public ::testing::TestWithParam<Control> {};
+
+TEST_P(OptionsControl, HasItsNameAndCaption) {
+    PDFExportOptionsForm form;
+    auto* w = form.findChild<QWidget*>(GetParam().Name);
+    ASSERT_TRUE(w) << GetParam().Name;
+    EXPECT_EQ(CaptionOf(w).toStdString(), GetParam().Caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PDFExportDialog, OptionsControl,
+    ::testing::Values(
+        Control{"OkB", "OK"}, Control{"CancelB", "Anuleaza"},
+        Control{"GroupPageRange", "Interval pagini"}, Control{"AllRB", "Toate"},
+        Control{"CurPageRB", "Pagina curenta"}, Control{"PageNumbersRB", "Pagini:"},
+        Control{"DescrL", "Introduceti numarul de pagini si/sau intervalul de pagini, separate "
+                          "de virgula. De exemplu: 1,3,5-12"},
+        Control{"GroupQuality", "Setari export"}, Control{"CompressedCB", "Compressed"},
+        Control{"EmbeddedCB", "Embedded fonts"}, Control{"PrintOptCB", "Print optimized"},
+        Control{"OutlineCB", "Outline"}, Control{"BackgrCB", "Background"},
+        Control{"OpenCB", "Open after export"}, Control{"DocInfoGB", "Document information"},
+        Control{"TitleL", "Title"}, Control{"AuthorL", "Author"}, Control{"SubjectL", "Subject"},
+        Control{"KeywordsL", "Keywords"}, Control{"CreatorL", "Creator"},
+        Control{"ProducerL", "Producer"}, Control{"SecGB", "Authentification"},
+        Control{"PermGB", "Permissions"}, Control{"OwnPassL", "Owner password"},
+        Control{"UserPassL", "User password"}, Control{"PrintCB", "Print the document"},
+        Control{"ModCB", "Modify the document"}, Control{"CopyCB", "Copy of text and graphics"},
+        Control{"AnnotCB", "Add or modify text annotations"},
+        Control{"ViewerGB", "Viewer preferences"}, Control{"HideToolbarCB", "Hide toolbar"},
+        Control{"HideMenubarCB", "Hide menubar"},
+        Control{"HideWindowUICB", "Hide window user interface"},
+        Control{"FitWindowCB", "Fit window"}, Control{"CenterWindowCB", "Center window"},
+        Control{"PrintScalingCB", "Print scaling"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PDFExportOptionsForm, FourTabsInOrderOpeningOnExportWithAll) {
+    PDFExportOptionsForm form;
+    EXPECT_EQ(form.windowTitle(), "Export to PDF");
+    form.findChild<QTabWidget*>()->setCurrentIndex(2);
+    form.Fill(TfrxPDFExportDialog::ControlStates{});
+    auto* tabs = form.findChild<QTabWidget*>();
+    ASSERT_EQ(tabs->count(), 4);
+    const char* names[] = {"ExportPage", "InfoPage", "SecurityPage", "ViewerPage"};
+    const char* captions[] = {"Export", "Information", "Security", "Viewer"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(tabs->widget(i)->objectName(), names[i]);
+        EXPECT_EQ(tabs->tabText(i), captions[i]);
+    }
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(form.findChild<QRadioButton*>("AllRB")->isChecked());
+    EXPECT_TRUE(form.findChild<QAbstractButton*>("OkB")->property("default").toBool());
+}
+
+TEST(PDFExportOptionsForm, PageNumbersTakeOnlyDigitsCommaAndDashAndSelectTheirButton) {
+    PDFExportOptionsForm form;
+    form.Fill(TfrxPDFExportDialog::ControlStates{});
+    form.show();
+    auto* edit = form.findChild<QLineEdit*>("PageNumbersE");
+    QTest::keyClicks(edit, "1a,3 -x5;");
+    EXPECT_EQ(edit->text(), "1,3-5");
+    EXPECT_TRUE(form.findChild<QRadioButton*>("PageNumbersRB")->isChecked());
+    TfrxPDFExportDialog::ControlStates read;
+    form.Read(read);
+    EXPECT_TRUE(read.PageNumbersRB);
+    EXPECT_FALSE(read.AllRB);
+    EXPECT_EQ(read.PageNumbersE, "1,3-5");
+}
+
+TEST(PDFExportOptionsForm, PasswordsShowStars) {
+    PDFExportOptionsForm form;
+    TfrxPDFExportDialog::ControlStates states;
+    states.OwnPassE = "owner";
+    states.UserPassE = "user";
+    form.Fill(states);
+    for (const char* name : {"OwnPassE", "UserPassE"}) {
+        auto* edit = form.findChild<QLineEdit*>(name);
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit),
+                  u'*');
+        EXPECT_EQ(edit->displayText(), QString(edit->text().size(), u'*'));
+    }
+}
+
+TEST(PDFExportOptionsForm, ControlStatesRoundTrip) {
+    TfrxPDFExportDialog::ControlStates states;
+    states.OpenCB = true;
+    states.EmbeddedCB = true;
+    states.BackgrCB = true;
+    states.OutlineCB = true;
+    states.OutlineCBEnabled = false;
+    states.AllRB = false;
+    states.CurPageRB = true;
+    states.TitleE = u"Titlu \u0219";
+    states.ProducerE = u"P";
+    states.OwnPassE = "o";
+    states.PrintCB = true;
+    states.AnnotCB = true;
+    states.FitWindowCB = true;
+    states.PrintScalingCB = true;
+    PDFExportOptionsForm form;
+    form.Fill(states);
+    EXPECT_FALSE(form.findChild<QCheckBox*>("OutlineCB")->isEnabled());
+    TfrxPDFExportDialog::ControlStates read;
+    form.Read(read);
+    EXPECT_EQ(read.OpenCB, true);
+    EXPECT_EQ(read.CompressedCB, false);
+    EXPECT_EQ(read.EmbeddedCB, true);
+    EXPECT_EQ(read.BackgrCB, true);
+    EXPECT_EQ(read.CurPageRB, true);
+    EXPECT_EQ(read.AllRB, false);
+    EXPECT_EQ(read.TitleE, u"Titlu \u0219");
+    EXPECT_EQ(read.ProducerE, u"P");
+    EXPECT_EQ(read.OwnPassE, "o");
+    EXPECT_EQ(read.UserPassE, "");
+    EXPECT_EQ(read.PrintCB, true);
+    EXPECT_EQ(read.ModCB, false);
+    EXPECT_EQ(read.AnnotCB, true);
+    EXPECT_EQ(read.FitWindowCB, true);
+    EXPECT_EQ(read.PrintScalingCB, true);
+    EXPECT_EQ(read.HideToolbarCB, false);
+}
+
+} // namespace
+} // namespace cf

@@ -1,0 +1,210 @@
+// The preview window on the real consent report: the run inside it, export, find, zoom.
+#include "ModalDialogPresser.h"
+#include "PreviewFixture.h"
+#include "driver/Tdm.h"
+#include "preview/PageView.h"
+#include "preview/TfrxPreviewForm.h"
+#include "report/TfrxPage.h"
+#include "report/TfrxPreviewPages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace cf {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRecord = "CAR Unirea;Ion Popescu;01.02.2018\r\n";
+
+class PreviewWindow : public test::PreviewTest {};
+
+TEST_F(PreviewWindow, OpensModallyAndPreparesInside) {
+    WriteRecord(kRecord);
+    const int exitCode = RunWithPreview([&](TfrxPreviewForm& form, Tdm& dm) {
+        EXPECT_TRUE(form.isModal());
+        EXPECT_EQ(QApplication::activeModalWidget(), &form);
+        // The pages of the run before the window were discarded; those shown come from the
+        // preparation that the report's timer started inside the window.
+        EXPECT_EQ(form.PreparationsDone(), 1);
+        EXPECT_FALSE(dm.rp->Timer().Enabled());
+        ASSERT_EQ(form.PageCount(), 1);
+        EXPECT_EQ(form.PageNo(), 1);
+        EXPECT_GT(form.View().PaintCount(), 0);
+        EXPECT_EQ(form.windowTitle(), "Previzualizare");
+
+        // Toolbar of PreviewOptions.Buttons: designer and tools stay hidden.
+        for (const char* name :
+             {"PrintB", "OpenB", "SaveB", "ExportB", "PdfB", "ZoomInB", "FindB", "OutlineB",
+              "PageSettingsB", "FirstB", "NextB", "FullScreenB", "CloseB"}) {
+            auto* action = form.findChild<QAction*>(name);
+            ASSERT_TRUE(action) << name;
+            EXPECT_TRUE(action->isVisible()) << name;
+        }
+        auto* popup = form.findChild<QMenu*>("ExportPopup");
+        ASSERT_TRUE(popup);
+        ASSERT_EQ(popup->actions().size(), 1);
+        EXPECT_EQ(popup->actions()[0]->text(), "PDF file...");
+        // The right-click menu repeats the buttons, the export drop-down among them.
+        std::unique_ptr<QMenu> menu = form.BuildContextMenu();
+        QStringList items;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) items << a->objectName();
+        for (const char* name : {"PrintB", "ExportB", "PdfB", "ZoomInB", "FindB", "NextB"})
+            EXPECT_TRUE(items.contains(name)) << name;
+        EXPECT_EQ(form.findChild<QAction*>("ExportB")->menu(), popup);
+
+        // The page is drawn: text in the title's and the body's places on the paper.
+        const QImage shot = form.grab().toImage();
+        test::SaveArtifact(shot, "preview-consent.png");
+        const QImage page = form.View().grab().toImage();
+        const int b = PageView::kBorder;
+        EXPECT_GT(test::DarkPixels(page, QRect(b + 38, b + 215, 660, 45)), 300) << "title";
+        EXPECT_GT(test::DarkPixels(page, QRect(b + 45, b + 420, 700, 200)), 2000) << "body";
+        EXPECT_EQ(test::DarkPixels(page, QRect(b + 40, b + 1000, 700, 80)), 0) << "below";
+    });
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(PreviewWindow, QuickPdfWithTheDialogsConfirmedWritesThePresetFile) {
+    WriteRecord(kRecord);
+    const fs::path pdf = Vantory() / "Halvor_Ion Popescu.pdf";
+    RunWithPreview([&](TfrxPreviewForm& form, Tdm&) {
+        test::NextModalDialog options("OkB", [](QWidget& dialog) {
+            auto* tabs = dialog.findChild<QTabWidget*>();
+            ASSERT_TRUE(tabs);
+            EXPECT_EQ(tabs->currentWidget()->objectName(), "ExportPage");
+            EXPECT_TRUE(dialog.findChild<QRadioButton*>("AllRB")->isChecked());
+            test::SaveArtifact(dialog.grab().toImage(), "pdf-options-dialog.png");
+        });
+        test::NextModalDialog save("Save", [&](QWidget& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            ASSERT_TRUE(files);
+            EXPECT_EQ(files->objectName(), "SaveDialog1");
+            EXPECT_EQ(files->directory().absolutePath().toStdString(), Vantory().string());
+            EXPECT_EQ(files->findChild<QLineEdit*>("fileNameEdit")->text(),
+                      "Halvor_Ion Popescu.pdf");
+            EXPECT_EQ(files->nameFilters(), QStringList{"Adobe PDF file (*.pdf)"});
+            EXPECT_EQ(files->defaultSuffix(), "pdf");
+        });
+        form.findChild<QAction*>("PdfB")->trigger();
+        EXPECT_TRUE(options.Appeared());
+        EXPECT_TRUE(save.Appeared());
+        EXPECT_TRUE(form.isEnabled());
+    });
+    ASSERT_TRUE(fs::is_regular_file(pdf));
+    const test::RunResult check = test::Run("/usr/bin/qpdf", {"--check", pdf.string()});
+    EXPECT_EQ(check.ExitCode, 0) << check.Stdout << check.Stderr;
+}
+
+TEST_F(PreviewWindow, ExistingFileIsReplacedWithoutAQuestion) {
+    WriteRecord(kRecord);
+    const fs::path pdf = Vantory() / "Halvor_Ion Popescu.pdf";
+    fs::create_directories(Vantory());
+    test::WriteFile(pdf, "old");
+    RunWithPreview([&](TfrxPreviewForm& form, Tdm&) {
+        test::NextModalDialog options("OkB");
+        test::NextModalDialog save("Save");
+        form.ExportQuick();
+    });
+    EXPECT_EQ(test::ReadFile(pdf).substr(0, 5), "%PDF-");
+}
+
+// Cancelling either dialog writes nothing.
+struct CancelCase {
+    const char* Name;
+    std::vector<const char*> Presses;
+};
+
+class PreviewCancel : public test::PreviewTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(PreviewCancel, WritesNothing) {
+    WriteRecord(kRecord);
+    RunWithPreview([&](TfrxPreviewForm& form, Tdm&) {
+        std::vector<std::unique_ptr<test::NextModalDialog>> presses;
+        for (const char* button : GetParam().Presses)
+            presses.push_back(std::make_unique<test::NextModalDialog>(button));
+        form.findChild<QMenu*>("ExportPopup")->actions()[0]->trigger();
+    });
+    EXPECT_TRUE(fs::exists(Vantory()));
+    EXPECT_TRUE(fs::is_empty(Vantory()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, PreviewCancel,
+                         ::testing::Values(CancelCase{"OptionsDialog", {"CancelB"}},
+                                           CancelCase{"SaveDialog", {"OkB", "Cancel"}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(PreviewWindow, TwoFieldRecordShowsTheErrorBoxTwiceAndAnEmptyPage) {
+    WriteRecord("CAR Unirea;Ion Popescu\r\n");
+    test::NextModalDialog first("OK");
+    test::NextModalDialog second("OK");
+    int objects = -1;
+    RunWithPreview([&](TfrxPreviewForm& form, Tdm& dm) {
+        ASSERT_EQ(form.PageCount(), 1);
+        objects = static_cast<int>(dm.rp->PreviewPages().GetPage(0)->Objects().size());
+        const QImage page = form.View().grab().toImage();
+        EXPECT_EQ(test::DarkPixels(page, page.rect().adjusted(20, 20, -20, -20)), 0);
+    });
+    EXPECT_EQ(objects, 0);
+    for (const test::NextModalDialog* box : {&first, &second}) {
+        EXPECT_TRUE(box->Appeared());
+        EXPECT_EQ(box->Title(), "Eroare");
+        EXPECT_EQ(box->Icon(), QMessageBox::Critical);
+        EXPECT_TRUE(box->Text().startsWith("A aparut urmatoarea eroare:\r\nMemo2: "))
+            << box->Text().toStdString();
+        EXPECT_TRUE(box->Text().contains("param3")) << box->Text().toStdString();
+    }
+}
+
+TEST_F(PreviewWindow, FindShowsTheGuarantorsName) {
+    WriteRecord(kRecord);
+    RunWithPreview([&](TfrxPreviewForm& form, Tdm&) {
+        ASSERT_TRUE(form.Find("ion popescu"));
+        const QRect hit = form.View().HighlightRect();
+        EXPECT_FALSE(hit.isEmpty());
+        EXPECT_TRUE(form.View().rect().contains(hit));
+        EXPECT_TRUE(form.StatusText().contains("Ion Popescu"));
+        // The name is in the body and in the signature block: the next hit moves down.
+        ASSERT_TRUE(form.FindNext());
+        EXPECT_GT(form.View().HighlightRect().top(), hit.top());
+        test::SaveArtifact(form.grab().toImage(), "preview-find.png");
+
+        EXPECT_FALSE(form.Find("Maria Ionescu"));
+        EXPECT_TRUE(form.View().HighlightRect().isEmpty());
+        EXPECT_TRUE(form.StatusText().contains("nu a fost gasit"));
+    });
+}
+
+TEST_F(PreviewWindow, ZoomChangesTheDrawnSize) {
+    WriteRecord(kRecord);
+    RunWithPreview([&](TfrxPreviewForm& form, Tdm&) {
+        EXPECT_DOUBLE_EQ(form.Zoom(), 1.0);
+        const QSize at100 = form.View().size();
+        const QRect text100 = test::DarkBounds(form.View().grab().toImage());
+        form.SetZoom(2);
+        const QSize at200 = form.View().size();
+        const QRect text200 = test::DarkBounds(form.View().grab().toImage());
+        const int b = 2 * PageView::kBorder;
+        EXPECT_NEAR(at200.width() - b, 2 * (at100.width() - b), 2);
+        EXPECT_NEAR(at200.height() - b, 2 * (at100.height() - b), 2);
+        // The drawing follows: the inked area doubles.
+        EXPECT_NEAR(text200.width(), 2 * text100.width(), 8);
+        EXPECT_NEAR(text200.height(), 2 * text100.height(), 8);
+        form.ZoomOut();
+        EXPECT_DOUBLE_EQ(form.Zoom(), 1.75);
+        form.ZoomWholePage();
+        EXPECT_LT(form.Zoom(), 1.0);
+        EXPECT_LE(form.View().height(), form.findChild<QWidget*>("PreviewScroll")->height());
+    });
+}
+
+} // namespace
+} // namespace cf
