@@ -213,6 +213,7 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent) : QDialog(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
+    setMinimumWidth(440);
     layout->addLayout(buttons);
 }
 

@@ -9,6 +9,7 @@
 #include "preview/PreviewPrinter.h"
 #include "preview/QtText.h"
 #include "preview/TfrxProgress.h"
+#include "preview/ToolbarIcons.h"
 #include "report/TfrxCustomExportFilter.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"
@@ -156,6 +157,7 @@ QAction* TfrxPreviewForm::AddButton(const char* name, const char* textKey, bool 
     auto* action = new QAction(Text(textKey), this);
     action->setObjectName(name);
     action->setToolTip(Text(textKey));
+    action->setIcon(ToolbarIcon(QString::fromLatin1(name)));
     action->setVisible(visible);
     if (slot) connect(action, &QAction::triggered, this, slot);
     m_toolbar->addAction(action);
@@ -167,7 +169,8 @@ void TfrxPreviewForm::BuildToolbar() {
     auto has = [&](TfrxPreviewButton b) { return buttons.Contains(b); };
     m_toolbar = new QToolBar;
     m_toolbar->setObjectName("ToolBar");
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolbar->setIconSize(QSize(24, 24));
 
     AddButton("PrintB", "pvPrint", has(pbPrint), &TfrxPreviewForm::Print)
         ->setShortcut(QKeySequence::Print);

@@ -4,6 +4,7 @@
 #include "driver/Tdm.h"
 #include "preview/PageView.h"
 #include "preview/TfrxPreviewForm.h"
+#include "preview/TfrxProgress.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"
 
@@ -48,6 +49,9 @@ TEST_F(PreviewWindow, OpensModallyAndPreparesInside) {
             ASSERT_TRUE(action) << name;
             EXPECT_TRUE(action->isVisible()) << name;
         }
+        // There is no report designer and no tools menu in this program.
+        for (const char* name : {"EditB", "ToolsB"})
+            EXPECT_FALSE(form.findChild<QAction*>(name));
         auto* popup = form.findChild<QMenu*>("ExportPopup");
         ASSERT_TRUE(popup);
         ASSERT_EQ(popup->actions().size(), 1);
@@ -180,6 +184,43 @@ TEST_F(PreviewWindow, FindShowsTheGuarantorsName) {
         EXPECT_FALSE(form.Find("Maria Ionescu"));
         EXPECT_TRUE(form.View().HighlightRect().isEmpty());
         EXPECT_TRUE(form.StatusText().contains("nu a fost gasit"));
+    });
+}
+
+TEST_F(PreviewWindow, APreparationBlocksClosingAndExporting) {
+    WriteRecord(kRecord);
+    RunWithPreview([&](TfrxPreviewForm& form, Tdm&) {
+        form.ProgressStart(TfrxProgressType::ptRunning, 0);
+        form.close();
+        EXPECT_TRUE(form.isVisible());
+        form.ExportQuick(); // no dialog may open: the watcher would fail the test
+        QApplication::processEvents();
+        form.ProgressStop(TfrxProgressType::ptRunning, 0);
+        EXPECT_EQ(form.PreparationsDone(), 2);
+        EXPECT_EQ(form.PageCount(), 1);
+    });
+}
+
+TEST_F(PreviewWindow, ExportProgressDisablesThePreviewAndCancelStopsBetweenPages) {
+    WriteRecord(kRecord);
+    RunWithPreview([&](TfrxPreviewForm& form, Tdm& dm) {
+        form.ProgressStart(TfrxProgressType::ptExporting, 0);
+        auto* progress = form.findChild<TfrxProgress*>();
+        ASSERT_TRUE(progress);
+        EXPECT_FALSE(form.isEnabled());
+        form.Progress(TfrxProgressType::ptExporting, 1);
+        EXPECT_EQ(progress->Message(), "Exportare pagina 1");
+        EXPECT_FALSE(dm.rp->Terminated);
+        {
+            test::NextModalDialog yes("Yes");
+            test::FindButton(*progress, "CancelB")->click();
+        }
+        form.Progress(TfrxProgressType::ptExporting, 2);
+        EXPECT_TRUE(dm.rp->Terminated);
+        form.ProgressStop(TfrxProgressType::ptExporting, 0);
+        EXPECT_FALSE(form.findChild<TfrxProgress*>());
+        EXPECT_TRUE(form.isEnabled());
+        dm.rp->Terminated = false;
     });
 }
 
