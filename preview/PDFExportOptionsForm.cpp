@@ -56,9 +56,14 @@ QCheckBox* PDFExportOptionsForm::CheckBox(QWidget* parent, const char* name, int
     return box;
 }
 
-QLineEdit* PDFExportOptionsForm::Edit(QWidget* parent, const char* name) {
+QLineEdit* PDFExportOptionsForm::LabelledEdit(QFormLayout& form, const char* labelName,
+                                              const char* editName, int textKey) {
+    QWidget* parent = form.parentWidget();
+    auto* label = new QLabel(Text(textKey), parent);
+    label->setObjectName(labelName);
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
+    edit->setObjectName(editName);
+    form.addRow(label, edit);
     return edit;
 }
 
@@ -79,7 +84,8 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent) : QDialog(parent) {
     m_curPageRB->setObjectName("CurPageRB");
     m_pageNumbersRB = new QRadioButton(Text(5), range);
     m_pageNumbersRB->setObjectName("PageNumbersRB");
-    m_pageNumbersE = Edit(range, "PageNumbersE");
+    m_pageNumbersE = new QLineEdit(range);
+    m_pageNumbersE->setObjectName("PageNumbersE");
     m_pageNumbersE->setValidator(new PageNumbersValidator(m_pageNumbersE));
     connect(m_pageNumbersE, &QLineEdit::textEdited, m_pageNumbersRB,
             [this] { m_pageNumbersRB->setChecked(true); });
@@ -119,23 +125,12 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent) : QDialog(parent) {
     auto* docInfo = new QGroupBox(Text(8971), infoPage);
     docInfo->setObjectName("DocInfoGB");
     auto* infoForm = new QFormLayout(docInfo);
-    const struct {
-        const char* Label;
-        const char* EditName;
-        int Key;
-        QLineEdit** Edit;
-    } infos[] = {{"TitleL", "TitleE", 8973, &m_titleE},
-                 {"AuthorL", "AuthorE", 8974, &m_authorE},
-                 {"SubjectL", "SubjectE", 8975, &m_subjectE},
-                 {"KeywordsL", "KeywordsE", 8976, &m_keywordsE},
-                 {"CreatorL", "CreatorE", 8977, &m_creatorE},
-                 {"ProducerL", "ProducerE", 8978, &m_producerE}};
-    for (const auto& info : infos) {
-        auto* label = new QLabel(Text(info.Key), docInfo);
-        label->setObjectName(info.Label);
-        *info.Edit = Edit(docInfo, info.EditName);
-        infoForm->addRow(label, *info.Edit);
-    }
+    m_titleE = LabelledEdit(*infoForm, "TitleL", "TitleE", 8973);
+    m_authorE = LabelledEdit(*infoForm, "AuthorL", "AuthorE", 8974);
+    m_subjectE = LabelledEdit(*infoForm, "SubjectL", "SubjectE", 8975);
+    m_keywordsE = LabelledEdit(*infoForm, "KeywordsL", "KeywordsE", 8976);
+    m_creatorE = LabelledEdit(*infoForm, "CreatorL", "CreatorE", 8977);
+    m_producerE = LabelledEdit(*infoForm, "ProducerL", "ProducerE", 8978);
     auto* infoLayout = new QVBoxLayout(infoPage);
     infoLayout->addWidget(docInfo);
     infoLayout->addStretch();
@@ -149,20 +144,11 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent) : QDialog(parent) {
     auto* secForm = new QFormLayout(sec);
     auto* starStyle = new StarPasswordStyle(QStyleFactory::create(style()->name()));
     starStyle->setParent(this);
-    const struct {
-        const char* Label;
-        const char* EditName;
-        int Key;
-        QLineEdit** Edit;
-    } passwords[] = {{"OwnPassL", "OwnPassE", 8964, &m_ownPassE},
-                     {"UserPassL", "UserPassE", 8965, &m_userPassE}};
-    for (const auto& p : passwords) {
-        auto* label = new QLabel(Text(p.Key), sec);
-        label->setObjectName(p.Label);
-        *p.Edit = Edit(sec, p.EditName);
-        (*p.Edit)->setEchoMode(QLineEdit::Password);
-        (*p.Edit)->setStyle(starStyle);
-        secForm->addRow(label, *p.Edit);
+    m_ownPassE = LabelledEdit(*secForm, "OwnPassL", "OwnPassE", 8964);
+    m_userPassE = LabelledEdit(*secForm, "UserPassL", "UserPassE", 8965);
+    for (QLineEdit* edit : {m_ownPassE, m_userPassE}) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setStyle(starStyle);
     }
     auto* perm = new QGroupBox(Text(8980), securityPage);
     perm->setObjectName("PermGB");

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QFormLayout;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
@@ -24,7 +25,9 @@ public:
 
 private:
     QCheckBox* CheckBox(QWidget* parent, const char* name, int textKey);
-    QLineEdit* Edit(QWidget* parent, const char* name);
+    // A label and an edit as one row of `form`.
+    QLineEdit* LabelledEdit(QFormLayout& form, const char* labelName, const char* editName,
+                            int textKey);
 
     QTabWidget* m_tabs;
     QCheckBox *m_openCB, *m_compressedCB, *m_embeddedCB, *m_printOptCB, *m_outlineCB, *m_backgrCB;
