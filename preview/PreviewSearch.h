@@ -18,7 +18,7 @@ struct FindHit {
 };
 
 // Every memo, page by page in object order, whose shown text (lines joined by spaces, markup
-// tags left out when the memo allows them) contains `text`.
+// tags left out when the memo allows them) contains `text`; the first place in each.
 std::vector<FindHit> FindInPages(TfrxPreviewPages& pages, const QString& text,
                                  Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 

@@ -175,11 +175,23 @@ TEST_F(PreviewWindow, FindShowsTheGuarantorsName) {
         const QRect hit = form.View().HighlightRect();
         EXPECT_FALSE(hit.isEmpty());
         EXPECT_TRUE(form.View().rect().contains(hit));
+        // The first line of the body (its top at 384.89 + 37.8 on paper), one line high.
+        EXPECT_NEAR(hit.top(), PageView::kBorder + 423, 3);
+        EXPECT_GT(hit.height(), 15);
+        EXPECT_LT(hit.height(), 30);
         EXPECT_TRUE(form.StatusText().contains("Ion Popescu"));
-        // The name is in the body and in the signature block: the next hit moves down.
-        ASSERT_TRUE(form.FindNext());
-        EXPECT_GT(form.View().HighlightRect().top(), hit.top());
+        // The name stands twice in the body and once in the signature block; the hits follow
+        // each other down the page and then start again.
+        int top = hit.top();
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(form.FindNext());
+            EXPECT_GT(form.View().HighlightRect().top(), top + 20) << i;
+            top = form.View().HighlightRect().top();
+        }
+        EXPECT_GT(top, PageView::kBorder + 725 + 37);
         test::SaveArtifact(form.grab().toImage(), "preview-find.png");
+        ASSERT_TRUE(form.FindNext());
+        EXPECT_EQ(form.View().HighlightRect(), hit);
 
         EXPECT_FALSE(form.Find("Maria Ionescu"));
         EXPECT_TRUE(form.View().HighlightRect().isEmpty());
