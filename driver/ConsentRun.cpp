@@ -15,12 +15,8 @@ std::string OutputFileName(const std::string& guarantorName) {
     return std::string(kOutputDir) + "\\Halvor_" + name + ".pdf";
 }
 
-bool LoadRecord(Tdm& dm) {
-    std::unique_ptr<TextModeFile> file = TextModeFile::Open(kRecordFile);
-    if (!file) return false;
-    const std::string line = ReadRecordLine(*file);
+void PrepareRecordLine(Tdm& dm, const std::string& line) {
     const int fields = CountFields(line, ';');
-
     TfrxReport& report = *dm.rp;
     report.Variables.Clear();
     for (int i = 1; i <= fields; ++i) {
@@ -29,16 +25,30 @@ bool LoadRecord(Tdm& dm) {
         variable.Value = Variant(QuoteField(FieldAt(line, ';', i)));
     }
     report.PrepareReport(true);
-    if (!DirectoryExists(kOutputDir)) CreateDir(kOutputDir);
     dm.frxPDFExport1->FileName = OutputFileName(FieldAt(line, ';', 2));
+}
+
+bool LoadRecordFile(Tdm& dm, const std::string& recordFile) {
+    std::unique_ptr<TextModeFile> file = TextModeFile::Open(recordFile);
+    if (!file) return false;
+    const std::string line = ReadRecordLine(*file);
+    file.reset();
+    PrepareRecordLine(dm, line);
+    if (!DirectoryExists(kOutputDir)) CreateDir(kOutputDir);
     return true;
+}
+
+bool LoadRecord(Tdm& dm) {
+    return LoadRecordFile(dm, kRecordFile);
 }
 
 int RunConsentForm(const std::function<void(Tdm&)>& show) {
     std::unique_ptr<Tdm> dm = Tdm::Create();
     if (!LoadRecord(*dm)) return 1;
-    if (show) show(*dm);
-    else dm->rp->ShowReport(true);
+    if (show)
+        show(*dm);
+    else
+        dm->rp->ShowReport(true);
     dm.reset();
     return 0;
 }

@@ -19,6 +19,11 @@ std::string OutputFileName(const std::string& guarantorName);
 // folder when missing and presets the export's file name. False (and nothing else done) when
 // the record file cannot be opened.
 bool LoadRecord(Tdm& dm);
+// The same from another record file (a host path, or a drive path such as C:\FIR\N).
+bool LoadRecordFile(Tdm& dm, const std::string& recordFile);
+// Fills the variables from a record line (as ReadRecordLine gives it), prepares the report once
+// and presets the export's file name; the output folder is left alone.
+void PrepareRecordLine(Tdm& dm, const std::string& line);
 
 // The whole run: creates the data module, loads the record, calls `show` (by default the
 // report's ShowReport), destroys the data module. Returns the exit code: 0, or 1 when the

@@ -11,6 +11,16 @@
 namespace cf {
 namespace {
 
+// A real rounded to a 64-bit integer; a value outside that range (or NaN) has no integer and
+// raises the conversion overflow instead of an undefined cast.
+std::int64_t RoundToInt64(double v, const char* typeName) {
+    const double r = std::nearbyint(v);
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        throw Exception(std::string("Overflow while converting variant of type (") + typeName +
+                        ") into type (Int64)");
+    return static_cast<std::int64_t>(r);
+}
+
 std::string FormatDouble(double v) {
     // Shortest text that reads back to the same value, '.' as separator whatever the locale.
     char buf[64];
@@ -52,9 +62,9 @@ std::int64_t Variant::AsInt() const {
     case Kind::Null: return 0;
     case Kind::Bool: return std::get<bool>(m_value) ? -1 : 0;
     case Kind::Int: return std::get<std::int64_t>(m_value);
-    case Kind::Double: return static_cast<std::int64_t>(std::nearbyint(std::get<double>(m_value)));
-    case Kind::Date: return static_cast<std::int64_t>(std::get<DateTimeValue>(m_value).Days);
-    default: return static_cast<std::int64_t>(std::nearbyint(ParseDouble(AsAnsi())));
+    case Kind::Double: return RoundToInt64(std::get<double>(m_value), "Double");
+    case Kind::Date: return RoundToInt64(std::trunc(std::get<DateTimeValue>(m_value).Days), "Date");
+    default: return RoundToInt64(ParseDouble(AsAnsi()), "String");
     }
 }
 

@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils
+  clang libclang-rt-14-dev time
 )
 
 missing=()

@@ -139,5 +139,20 @@ TEST(OperatorErrors, TextThatIsNoNumberCannotBeMultiplied) {
     EXPECT_EQ(test::Evaluate(script, R"("4" * 2)"), Variant(8.0));
 }
 
+// The remainder needs integers: a real beyond the 64-bit range has none (found by fuzzing).
+TEST(OperatorErrors, RemainderOfARealBeyondTheIntegerRangeIsAnOverflow) {
+    TfsScript script;
+    for (const char* expression : {"1e300 % 7", "7 % -1e30", "(0 - 1e19) % 3", R"("1e40" % 2)"}) {
+        try {
+            test::Evaluate(script, expression);
+            ADD_FAILURE() << expression << " did not raise";
+        } catch (const Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("Overflow while converting variant"), std::string::npos)
+                << expression << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(test::Evaluate(script, "9.2e18 % 10"), Variant(std::int64_t{0}));
+}
+
 } // namespace
 } // namespace cf

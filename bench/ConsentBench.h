@@ -1,0 +1,71 @@
+// Shared set-up of the benchmarks: the consent page prepared with sample values, its memos, and
+// the memo bitmaps the PDF picture road encodes.
+#pragma once
+
+#include "driver/ConsentRun.h"
+#include "driver/Tdm.h"
+#include "platform/QtCanvas.h"
+#include "report/TfrxCustomMemoView.h"
+#include "report/TfrxPreviewPages.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace cf::bench {
+
+inline constexpr const char* kSampleRecord = "ALFA;Ștefan Țăranu-Popescu;01.02.2018";
+
+inline void EnsureGuiApplication() {
+    if (QGuiApplication::instance()) return;
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "consentform-bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// The data module with the sample record prepared (made once).
+inline Tdm& PreparedConsent() {
+    static std::unique_ptr<Tdm> dm = [] {
+        std::unique_ptr<Tdm> made = Tdm::Create();
+        PrepareRecordLine(*made, kSampleRecord);
+        if (!made->rp->Errors().Empty())
+            throw std::runtime_error("the sample record does not prepare");
+        return made;
+    }();
+    return *dm;
+}
+
+// A memo of the prepared page: "Memo3" (title), "Memo8" (body), "Memo2" (name and date).
+inline TfrxCustomMemoView& PreparedMemo(const char* name) {
+    TfrxReportPage* page = PreparedConsent().rp->PreviewPages().GetPage(0);
+    auto* memo = page ? dynamic_cast<TfrxCustomMemoView*>(page->FindObject(name)) : nullptr;
+    if (!memo) throw std::runtime_error(std::string("the prepared page has no ") + name);
+    return *memo;
+}
+
+// The bitmap of the picture road: (Round(3 dx) + 3) x (Round(3 dy) + 3) pixels of 24 bits, the
+// memo drawn into it at scale 3 on the Qt canvas.
+inline void DrawMemoScale3(TfrxCustomMemoView& memo, QImage& image) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QtCanvas canvas(painter, false, 288, 288);
+    memo.Draw(canvas, 3, 3, -memo.AbsLeft() * 3, -memo.AbsTop() * 3);
+}
+
+inline QImage MemoBitmap(TfrxCustomMemoView& memo) {
+    EnsureGuiApplication();
+    QImage image(static_cast<int>(std::lround(3 * memo.Width())) + 3,
+                 static_cast<int>(std::lround(3 * memo.Height())) + 3, QImage::Format_RGB888);
+    DrawMemoScale3(memo, image);
+    return image;
+}
+
+} // namespace cf::bench

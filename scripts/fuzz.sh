@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (build-fuzz/) and runs each, one after the other, for a
+# bounded time: scripts/fuzz.sh [seconds per target, default 60] [target...]
+# New inputs go to build-fuzz/corpus/<target>/ (the committed seeds in fuzz/corpus/<target>/ are
+# read, never written); a crash leaves its input in build-fuzz/artifacts/<target>/ and stops.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+shift || true
+all=(PageNumbers Expressions RecordLine Script TagsWrap RecordToPdf)
+targets=("${@:-${all[@]}}")
+
+scripts/install-deps.sh
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCF_FUZZ=ON -DCF_BENCHMARKS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+nice cmake --build build-fuzz -j"${JOBS:-2}" --target "${targets[@]/#/fuzz_}"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for t in "${targets[@]}"; do
+  work=build-fuzz/corpus/$t
+  artifacts=build-fuzz/artifacts/$t
+  mkdir -p "$work" "$artifacts"
+  log=build-fuzz/fuzz-$t.log
+  echo "== $t: ${seconds}s (log $log)"
+  if ! nice build-fuzz/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+       -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$t" >"$log" 2>&1; then
+    echo "$t: finding, see $log and $artifacts/" >&2
+    exit 1
+  fi
+  grep -E '^#[0-9]+ +DONE' "$log" | tail -1
+  grep -E '^stat::number_of_executed_units' "$log" || true
+done

@@ -1,0 +1,120 @@
+// The batch front end given several record files: one PDF each, failures alone.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace cf {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BulkRun : public ::testing::Test {
+protected:
+    test::RunResult Run(const std::vector<std::string>& args) {
+        return test::Run(CF_EXPORT_EXE, args, {"CONSENTFORM_DRIVE_C=" + m_drive.Path().string()});
+    }
+    std::string Record(const std::string& name, const std::string& bytes) {
+        const fs::path path = m_drive.Path() / "records" / name;
+        test::WriteFile(path, bytes);
+        return path.string();
+    }
+    static std::string Text(const fs::path& pdf) {
+        return test::Run("/usr/bin/pdftotext", {pdf.string(), "-"}).Stdout;
+    }
+    static void ExpectValidPdf(const fs::path& pdf) {
+        ASSERT_TRUE(fs::is_regular_file(pdf)) << pdf;
+        auto check = test::Run("/usr/bin/qpdf", {"--check", pdf.string()});
+        EXPECT_EQ(check.ExitCode, 0) << pdf << "\n" << check.Stdout << check.Stderr;
+    }
+    fs::path Vantory() const { return m_drive.Path() / "Vantory"; }
+
+    test::TempDir m_drive;
+};
+
+TEST_F(BulkRun, EveryRecordGetsItsPresetFile) {
+    const std::string a = Record("a", "Alpha;Ana Pop;01.02.2018\r\n");
+    const std::string b = Record("b", "Beta;Ion Ionescu;02.03.2019");
+    auto r = Run({a, b});
+    ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+    EXPECT_EQ(r.Stdout, (Vantory() / "Halvor_Ana Pop.pdf").string() + "\n" +
+                            (Vantory() / "Halvor_Ion Ionescu.pdf").string() + "\n");
+    ExpectValidPdf(Vantory() / "Halvor_Ana Pop.pdf");
+    ExpectValidPdf(Vantory() / "Halvor_Ion Ionescu.pdf");
+    EXPECT_TRUE(r.Stderr.empty()) << r.Stderr;
+}
+
+TEST_F(BulkRun, BadRecordsFailAloneAndTheFirstFailureGivesTheExitCode) {
+    const fs::path out = m_drive.Path() / "out";
+    const std::string good1 = Record("1", "Alpha;Ana Pop;01.02.2018");
+    const std::string missingField = Record("2", "Alpha;Dan Dinu\r\n");
+    const std::string absent = (m_drive.Path() / "records" / "absent").string();
+    const std::string good2 = Record("4", "Beta;Ion Ionescu;02.03.2019");
+    auto r = Run({"--outline", good1, missingField, absent, good2, "-o", out.string()});
+    EXPECT_EQ(r.ExitCode, 3);
+    EXPECT_EQ(r.Stdout, (out / "Halvor_Ana Pop.pdf").string() + "\n" +
+                            (out / "Halvor_Ion Ionescu.pdf").string() + "\n");
+    EXPECT_NE(r.Stderr.find("A aparut urmatoarea eroare:"), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find(missingField + ": preparation failed"), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find(absent + ": the record file cannot be opened"), std::string::npos)
+        << r.Stderr;
+    ExpectValidPdf(out / "Halvor_Ana Pop.pdf");
+    ExpectValidPdf(out / "Halvor_Ion Ionescu.pdf");
+    EXPECT_FALSE(fs::exists(out / "Halvor_Dan Dinu.pdf"));
+    // With -o the preset folder is not made.
+    EXPECT_FALSE(fs::exists(Vantory()));
+}
+
+TEST_F(BulkRun, ExitCodeIsThatOfTheFirstFailedRecord) {
+    const std::string absent = (m_drive.Path() / "nothing").string();
+    const std::string bad = Record("bad", "");
+    EXPECT_EQ(Run({absent, bad}).ExitCode, 1);
+    EXPECT_EQ(Run({bad, absent}).ExitCode, 3);
+}
+
+TEST_F(BulkRun, SecondRecordOfTheSameNameDoesNotReplaceTheFirst) {
+    const std::string first = Record("first", "Alpha;Ana Pop;01.02.2018");
+    const std::string second = Record("second", "Beta;Ana Pop;05.06.2020");
+    auto r = Run({first, second});
+    EXPECT_EQ(r.ExitCode, 4);
+    EXPECT_EQ(r.Stdout, (Vantory() / "Halvor_Ana Pop.pdf").string() + "\n");
+    EXPECT_NE(r.Stderr.find(second + ": "), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("was already written for " + first), std::string::npos) << r.Stderr;
+    ExpectValidPdf(Vantory() / "Halvor_Ana Pop.pdf");
+}
+
+TEST_F(BulkRun, OutputFolderThatCannotBeMadeFailsEveryRecord) {
+    test::WriteFile(m_drive.Path() / "blocked", "a file where the folder should be");
+    const std::string a = Record("a", "Alpha;Ana Pop;01.02.2018");
+    auto r = Run({"-o", (m_drive.Path() / "blocked").string(), a});
+    EXPECT_EQ(r.ExitCode, 4);
+    EXPECT_TRUE(r.Stdout.empty());
+    EXPECT_NE(r.Stderr.find(a + ": "), std::string::npos) << r.Stderr;
+}
+
+// The data module is reused from record to record: each PDF must read as if its record had been
+// exported alone by a single run.
+TEST_F(BulkRun, ReusedTemplateGivesTheSameDocumentAsASingleRun) {
+    const std::string a = Record("a", "Alpha;Ana Pop;01.02.2018");
+    const std::string b = Record("b", "Beta;Ion Ionescu;02.03.2019");
+    const fs::path out = m_drive.Path() / "bulk";
+    ASSERT_EQ(Run({"--embed-fonts", a, b, "-o", out.string()}).ExitCode, 0);
+
+    test::WriteFile(m_drive.Path() / "FIR" / "N", "Beta;Ion Ionescu;02.03.2019");
+    const fs::path single = m_drive.Path() / "single.pdf";
+    auto r = Run({"--embed-fonts", "-o", single.string()});
+    ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+    EXPECT_EQ(Text(out / "Halvor_Ion Ionescu.pdf"), Text(single));
+    EXPECT_EQ(test::ReadFile(out / "Halvor_Ion Ionescu.pdf").size(), test::ReadFile(single).size());
+}
+
+TEST_F(BulkRun, HelpNamesTheRecordFiles) {
+    auto r = Run({"--help"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_NE(r.Stdout.find("[RECORD-FILE...]"), std::string::npos);
+    EXPECT_NE(r.Stdout.find("-o DIR"), std::string::npos);
+}
+
+} // namespace
+} // namespace cf
