@@ -29,6 +29,9 @@ TEST(ConsentPageRender, PreparedPageAtScaleThree) {
     ASSERT_TRUE(page);
 
     const int scale = 3;
+    // Objects of a prepared page sit on the printable area: the margins place it on the paper.
+    const double left = page->LeftMargin * 96 / 25.4 * scale,
+                 top = page->TopMargin * 96 / 25.4 * scale;
     QImage image(794 * scale, 1123 * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     std::vector<TfrxCustomMemoView*> memos;
@@ -38,7 +41,7 @@ TEST(ConsentPageRender, PreparedPageAtScaleThree) {
         for (TfrxComponent* object : page->AllObjects()) {
             auto* view = dynamic_cast<TfrxView*>(object);
             if (!view) continue;
-            view->Draw(canvas, scale, scale, 0, 0);
+            view->Draw(canvas, scale, scale, left, top);
             if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view)) memos.push_back(memo);
         }
     }
@@ -55,9 +58,9 @@ TEST(ConsentPageRender, PreparedPageAtScaleThree) {
             if (!inked(x, y)) continue;
             bool in = false;
             for (size_t m = 0; m < memos.size(); ++m) {
-                const QRect box(int(memos[m]->AbsLeft() * scale), int(memos[m]->AbsTop() * scale),
-                                int(memos[m]->Width() * scale) + 2,
-                                int(memos[m]->Height() * scale) + 2);
+                const QRect box(
+                    int(memos[m]->AbsLeft() * scale + left), int(memos[m]->AbsTop() * scale + top),
+                    int(memos[m]->Width() * scale) + 2, int(memos[m]->Height() * scale) + 2);
                 if (box.contains(x, y)) ++inkPerMemo[m], in = true;
             }
             if (!in) ++outside;
