@@ -227,7 +227,9 @@ TEST(DrawTextTest, RunsFollowStylesAndLowerSubscripts) {
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(canvas.Runs[i].Text, texts[i]);
         EXPECT_EQ(canvas.Runs[i].Font.Style, styles[i]);
-        if (i > 0) EXPECT_EQ(canvas.Runs[i].X, canvas.Runs[i - 1].End());
+        if (i > 0) {
+            EXPECT_EQ(canvas.Runs[i].X, canvas.Runs[i - 1].End());
+        }
     }
     EXPECT_EQ(canvas.Runs[4].Font.Height, -11);        // 8 points at 96 per inch
     EXPECT_EQ(canvas.Runs[4].Y - canvas.Runs[3].Y, 8); // Lowered × PointSize × scale
