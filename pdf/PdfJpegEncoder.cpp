@@ -35,22 +35,20 @@ void SilentMessage(j_common_ptr, int) {}
 // The compressor and its memory destination. The destination buffer is allocated by libjpeg
 // with malloc and belongs to this object; jpeg_destroy_compress does not free it.
 struct JpegCompressor {
+    JpegCompressor() = default;
+    JpegCompressor(const JpegCompressor&) = delete;
+    JpegCompressor& operator=(const JpegCompressor&) = delete;
+    ~JpegCompressor() {
+        if (Created) jpeg_destroy_compress(&Info);
+        std::free(Buffer);
+    }
+
     jpeg_compress_struct Info{};
     JpegErrorManager Errors{};
     bool Created = false;
     unsigned char* Buffer = nullptr;
     unsigned long Size = 0;
 };
-
-struct JpegCompressorDeleter {
-    void operator()(JpegCompressor* c) const noexcept {
-        if (c->Created) jpeg_destroy_compress(&c->Info);
-        std::free(c->Buffer);
-        delete c;
-    }
-};
-
-using JpegCompressorPtr = std::unique_ptr<JpegCompressor, JpegCompressorDeleter>;
 
 } // namespace
 
@@ -59,7 +57,7 @@ void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_
     if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         throw Exception("Cannot encode a picture of " + std::to_string(width) + " x " +
                         std::to_string(height) + " pixels as JPEG");
-    const JpegCompressorPtr c(new JpegCompressor);
+    const auto c = std::make_unique<JpegCompressor>();
     c->Info.err = jpeg_std_error(&c->Errors.Base);
     c->Errors.Base.error_exit = ErrorExit;
     c->Errors.Base.emit_message = SilentMessage;
