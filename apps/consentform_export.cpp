@@ -1,11 +1,10 @@
 // Batch front end: the consent form's run, exporting the prepared page straight to PDF.
+#include "driver/BulkExport.h"
 #include "driver/ConsentRun.h"
-#include "driver/RecordLine.h"
 #include "driver/Tdm.h"
 #include "platform/CodePage.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
-#include "platform/TextModeFile.h"
 #include "report/TfrxPreviewPages.h"
 
 #include <QGuiApplication>
@@ -13,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,7 +21,9 @@ namespace {
 
 constexpr int kExitRecordMissing = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitPreparationFailed = 3;
+static_assert(static_cast<int>(cf::RecordOutcome::RecordMissing) == kExitRecordMissing &&
+              static_cast<int>(cf::RecordOutcome::PreparationFailed) == 3 &&
+              static_cast<int>(cf::RecordOutcome::ExportFailed) == 4);
 constexpr int kExitExportFailed = 4;
 
 const char* kUsage =
@@ -35,6 +35,8 @@ const char* kUsage =
     "The exit code is then that of the first record that failed (0 when all were written).\n"
     "  -o FILE               write to FILE instead (with record files: -o DIR, the folder\n"
     "                        that receives every Halvor_<name>.pdf)\n"
+    "  --jobs N              with record files: N worker processes (default 1); the written\n"
+    "                        paths are then printed in the order they are done\n"
     "  --uncompressed        do not compress streams (--compressed is the default)\n"
     "  --embed-fonts         embed the font programs\n"
     "  --print-optimized     print-optimized pictures\n"
@@ -60,82 +62,10 @@ int Usage(const std::string& message) {
     return kExitUsage;
 }
 
-using ExportStep = std::function<void(cf::TfrxPDFExport&)>;
-
-// Exports the page the data module has prepared with the options; the exit code.
-int ExportPrepared(cf::Tdm& dm, const std::vector<ExportStep>& apply, const std::string& fileName) {
-    if (!dm.rp->Errors().Empty()) return kExitPreparationFailed;
-    cf::TfrxPDFExport& pdf = *dm.frxPDFExport1;
-    pdf.ShowDialog = false;
-    for (const ExportStep& step : apply)
-        step(pdf);
-    if (!fileName.empty()) pdf.FileName = fileName;
-    if (!dm.rp->PreviewPages().Export(&pdf) || !dm.rp->Errors().Empty()) return kExitExportFailed;
-    std::printf("%s\n", cf::MapDrivePath(pdf.FileName).c_str());
+int ExitCode(const std::vector<cf::RecordOutcome>& outcomes) {
+    for (cf::RecordOutcome outcome : outcomes)
+        if (outcome != cf::RecordOutcome::Written) return static_cast<int>(outcome);
     return 0;
-}
-
-// One record file of a bulk run, on the data module every record shares; the exit code.
-int ExportRecordFile(cf::Tdm& dm, const std::string& recordFile,
-                     const std::vector<ExportStep>& apply, const std::string& outputDir,
-                     std::map<std::string, std::string>& written) {
-    std::unique_ptr<cf::TextModeFile> file = cf::TextModeFile::Open(recordFile);
-    if (!file) {
-        std::fprintf(stderr, "consentform-export: %s: the record file cannot be opened\n",
-                     recordFile.c_str());
-        return kExitRecordMissing;
-    }
-    const std::string line = cf::ReadRecordLine(*file);
-    file.reset();
-    try {
-        cf::PrepareRecordLine(dm, line);
-    } catch (const cf::Exception& e) {
-        std::fprintf(stderr, "consentform-export: %s: %s\n", recordFile.c_str(), e.what());
-        return kExitPreparationFailed;
-    }
-    std::string fileName = dm.frxPDFExport1->FileName;
-    if (!outputDir.empty()) {
-        fileName = outputDir + "/" + fileName.substr(fileName.rfind('\\') + 1);
-    } else if (!cf::DirectoryExists(cf::kOutputDir)) {
-        cf::CreateDir(cf::kOutputDir);
-    }
-    // Two records of the same guarantor would land in one file: the later one would silently
-    // replace a form already reported as written.
-    const std::string target = cf::MapDrivePath(fileName);
-    if (auto it = written.find(target); it != written.end()) {
-        std::fprintf(stderr, "consentform-export: %s: %s was already written for %s\n",
-                     recordFile.c_str(), target.c_str(), it->second.c_str());
-        return kExitExportFailed;
-    }
-    int code = kExitExportFailed;
-    try {
-        code = ExportPrepared(dm, apply, fileName);
-    } catch (const cf::Exception& e) {
-        std::fprintf(stderr, "consentform-export: %s: %s\n", recordFile.c_str(), e.what());
-        return kExitExportFailed;
-    }
-    if (code == 0)
-        written.emplace(target, recordFile);
-    else
-        std::fprintf(stderr, "consentform-export: %s: %s failed\n", recordFile.c_str(),
-                     code == kExitPreparationFailed ? "preparation" : "export");
-    return code;
-}
-
-int ExportRecordFiles(const std::vector<std::string>& recordFiles,
-                      const std::vector<ExportStep>& apply, const std::string& outputDir) {
-    if (!outputDir.empty()) {
-        std::error_code ignored; // a folder that cannot be made fails each record's export
-        std::filesystem::create_directories(outputDir, ignored);
-    }
-    std::unique_ptr<cf::Tdm> dm = cf::Tdm::Create();
-    std::map<std::string, std::string> written;
-    int result = 0;
-    for (const std::string& recordFile : recordFiles) {
-        const int code = ExportRecordFile(*dm, recordFile, apply, outputDir, written);
-        if (result == 0) result = code;
-    }
-    return result;
 }
 
 } // namespace
@@ -176,6 +106,7 @@ int main(int argc, char** argv) {
     std::string outputFile;
     std::map<std::string, TextSetter> valued = {
         {"-o", [](TfrxPDFExport&, const std::string&) {}},
+        {"--jobs", [](TfrxPDFExport&, const std::string&) {}},
         {"--title", wide(&TfrxPDFExport::Title)},
         {"--author", wide(&TfrxPDFExport::Author)},
         {"--subject", wide(&TfrxPDFExport::Subject)},
@@ -201,7 +132,8 @@ int main(int argc, char** argv) {
     };
 
     // Options are checked before anything runs, so a bad one writes nothing.
-    std::vector<ExportStep> apply;
+    std::vector<cf::ExportStep> apply;
+    int jobs = 1;
     std::vector<std::string> recordFiles;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -216,6 +148,13 @@ int main(int argc, char** argv) {
             std::string value = argv[++i];
             if (arg == "-o") { // needed before the first record is read
                 outputFile = value;
+                continue;
+            }
+            if (arg == "--jobs") {
+                jobs = std::atoi(value.c_str());
+                if (value.find_first_not_of("0123456789") != std::string::npos || jobs < 1 ||
+                    jobs > 64)
+                    return Usage("--jobs takes a number from 1 to 64");
                 continue;
             }
             TextSetter setter = vit->second;
@@ -235,17 +174,22 @@ int main(int argc, char** argv) {
         }
     }
     // The PDF writer draws memos with tags through Qt's raster painter, which needs an
-    // application object; no window is ever shown, so no display is needed either.
+    // application object; no window is ever shown, so no display is needed either. Bulk workers
+    // make their own after they have been started.
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(QtMessages);
-    QGuiApplication application(argc, argv);
+    auto startApplication = [&argc, argv] { static QGuiApplication application(argc, argv); };
 
     int result = 0;
     try {
-        if (!recordFiles.empty()) return ExportRecordFiles(recordFiles, apply, outputFile);
+        if (!recordFiles.empty()) {
+            cf::BulkExport bulk{apply, outputFile, jobs, startApplication};
+            return ExitCode(bulk.Run(recordFiles));
+        }
+        startApplication();
         int exitCode = cf::RunConsentForm([&](cf::Tdm& dm) {
             dm.rp->ShowReport(true);
-            result = ExportPrepared(dm, apply, outputFile);
+            result = static_cast<int>(cf::ExportPreparedPage(dm, apply, outputFile));
         });
         if (exitCode != 0) return exitCode == 1 ? kExitRecordMissing : exitCode;
     } catch (const cf::Exception& e) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace cf {
@@ -80,7 +81,7 @@ TEST_F(BulkRun, SecondRecordOfTheSameNameDoesNotReplaceTheFirst) {
     EXPECT_EQ(r.ExitCode, 4);
     EXPECT_EQ(r.Stdout, (Vantory() / "Halvor_Ana Pop.pdf").string() + "\n");
     EXPECT_NE(r.Stderr.find(second + ": "), std::string::npos) << r.Stderr;
-    EXPECT_NE(r.Stderr.find("was already written for " + first), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("is already the file of " + first), std::string::npos) << r.Stderr;
     ExpectValidPdf(Vantory() / "Halvor_Ana Pop.pdf");
 }
 
@@ -107,6 +108,30 @@ TEST_F(BulkRun, ReusedTemplateGivesTheSameDocumentAsASingleRun) {
     ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
     EXPECT_EQ(Text(out / "Halvor_Ion Ionescu.pdf"), Text(single));
     EXPECT_EQ(test::ReadFile(out / "Halvor_Ion Ionescu.pdf").size(), test::ReadFile(single).size());
+}
+
+// Workers share the records out; every record is still written once, failures still count.
+TEST_F(BulkRun, WorkersWriteEveryRecordOnce) {
+    std::vector<std::string> args = {"--jobs", "3", "-o", (m_drive.Path() / "out").string()};
+    for (int i = 0; i < 7; ++i)
+        args.push_back(
+            Record(std::to_string(i), "Alpha;Person " + std::to_string(i) + ";01.02.2018"));
+    args.push_back(Record("bad", "Alpha;Person bad"));
+    auto r = Run(args);
+    EXPECT_EQ(r.ExitCode, 3) << r.Stderr;
+    std::vector<std::string> lines;
+    for (size_t p = 0, n; (n = r.Stdout.find('\n', p)) != std::string::npos; p = n + 1)
+        lines.push_back(r.Stdout.substr(p, n - p));
+    std::sort(lines.begin(), lines.end());
+    ASSERT_EQ(lines.size(), 7u) << r.Stdout;
+    for (int i = 0; i < 7; ++i) {
+        const fs::path pdf =
+            m_drive.Path() / "out" / ("Halvor_Person " + std::to_string(i) + ".pdf");
+        EXPECT_EQ(lines[static_cast<size_t>(i)], pdf.string());
+        ExpectValidPdf(pdf);
+    }
+    EXPECT_NE(r.Stderr.find("bad: preparation failed"), std::string::npos) << r.Stderr;
+    EXPECT_EQ(Run({"--jobs", "0", args.back()}).ExitCode, 2);
 }
 
 TEST_F(BulkRun, HelpNamesTheRecordFiles) {

@@ -1,0 +1,163 @@
+// Bulk export: record lines read up front, files claimed in record order, pages exported by one
+// or more worker processes that report each record's outcome through a pipe.
+#include "driver/BulkExport.h"
+
+#include "driver/ConsentRun.h"
+#include "driver/RecordLine.h"
+#include "driver/Tdm.h"
+#include "platform/DrivePath.h"
+#include "platform/Exception.h"
+#include "platform/TextModeFile.h"
+#include "report/TfrxPreviewPages.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace cf {
+namespace {
+
+struct PendingRecord {
+    size_t Index = 0;
+    std::string Line;
+    std::string FileName; // Windows or host path given to the export
+};
+
+void Report(const std::string& recordFile, const std::string& what) {
+    std::fprintf(stderr, "consentform-export: %s: %s\n", recordFile.c_str(), what.c_str());
+}
+
+RecordOutcome ExportRecord(Tdm& dm, const PendingRecord& record, const std::string& recordFile,
+                           const std::vector<ExportStep>& apply) {
+    try {
+        PrepareRecordLine(dm, record.Line);
+        if (!dm.rp->Errors().Empty()) {
+            Report(recordFile, "preparation failed");
+            return RecordOutcome::PreparationFailed;
+        }
+        const RecordOutcome outcome = ExportPreparedPage(dm, apply, record.FileName);
+        if (outcome != RecordOutcome::Written) Report(recordFile, "export failed");
+        return outcome;
+    } catch (const Exception& e) {
+        Report(recordFile, e.what());
+        return RecordOutcome::ExportFailed;
+    }
+}
+
+// One result message of a worker: small enough for one atomic pipe write.
+struct WorkerResult {
+    std::uint32_t Index;
+    RecordOutcome Outcome;
+};
+
+} // namespace
+
+RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
+                                 const std::string& fileName) {
+    if (!dm.rp->Errors().Empty()) return RecordOutcome::PreparationFailed;
+    TfrxPDFExport& pdf = *dm.frxPDFExport1;
+    pdf.ShowDialog = false;
+    for (const ExportStep& step : apply)
+        step(pdf);
+    if (!fileName.empty()) pdf.FileName = fileName;
+    if (!dm.rp->PreviewPages().Export(&pdf) || !dm.rp->Errors().Empty())
+        return RecordOutcome::ExportFailed;
+    std::printf("%s\n", MapDrivePath(pdf.FileName).c_str());
+    return RecordOutcome::Written;
+}
+
+std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recordFiles) const {
+    std::vector<RecordOutcome> outcomes(recordFiles.size(), RecordOutcome::ExportFailed);
+    // Every record's file is known from its line: a later record naming the same file would
+    // silently replace an earlier form, so it fails instead.
+    std::vector<PendingRecord> pending;
+    std::map<std::string, size_t> claimed;
+    for (size_t i = 0; i < recordFiles.size(); ++i) {
+        std::unique_ptr<TextModeFile> file = TextModeFile::Open(recordFiles[i]);
+        if (!file) {
+            Report(recordFiles[i], "the record file cannot be opened");
+            outcomes[i] = RecordOutcome::RecordMissing;
+            continue;
+        }
+        PendingRecord record{i, ReadRecordLine(*file), {}};
+        record.FileName = OutputFileName(FieldAt(record.Line, ';', 2));
+        if (!OutputDir.empty())
+            record.FileName =
+                OutputDir + "/" + record.FileName.substr(record.FileName.rfind('\\') + 1);
+        const std::string target = MapDrivePath(record.FileName);
+        if (auto [it, fresh] = claimed.emplace(target, i); !fresh) {
+            Report(recordFiles[i], target + " is already the file of " + recordFiles[it->second]);
+            continue;
+        }
+        pending.push_back(std::move(record));
+    }
+    if (pending.empty()) return outcomes;
+    if (!OutputDir.empty()) {
+        std::error_code ignored; // a folder that cannot be made fails each record's export
+        std::filesystem::create_directories(OutputDir, ignored);
+    } else if (!DirectoryExists(kOutputDir)) {
+        CreateDir(kOutputDir);
+    }
+
+    const int jobs = std::max(1, std::min<int>(Jobs, static_cast<int>(pending.size())));
+    if (jobs == 1) {
+        if (StartWorker) StartWorker();
+        std::unique_ptr<Tdm> dm = Tdm::Create();
+        for (const PendingRecord& record : pending)
+            outcomes[record.Index] = ExportRecord(*dm, record, recordFiles[record.Index], Apply);
+        return outcomes;
+    }
+
+    int fds[2];
+    if (::pipe(fds) != 0) throw Exception("cannot create the pipe to the workers");
+    std::fflush(nullptr); // nothing buffered may be written twice
+    std::vector<pid_t> workers;
+    for (int k = 0; k < jobs; ++k) {
+        const pid_t pid = ::fork();
+        if (pid < 0) break;
+        if (pid > 0) {
+            workers.push_back(pid);
+            continue;
+        }
+        ::close(fds[0]);
+        // Whole lines, so that the workers' paths do not mix within a line.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        if (StartWorker) StartWorker();
+        std::unique_ptr<Tdm> dm = Tdm::Create();
+        for (size_t p = static_cast<size_t>(k); p < pending.size();
+             p += static_cast<size_t>(jobs)) {
+            const PendingRecord& record = pending[p];
+            WorkerResult result{static_cast<std::uint32_t>(record.Index),
+                                ExportRecord(*dm, record, recordFiles[record.Index], Apply)};
+            std::fflush(nullptr);
+            if (::write(fds[1], &result, sizeof result) != static_cast<ssize_t>(sizeof result))
+                break;
+        }
+        std::fflush(nullptr);
+        ::_exit(0); // the parent owns everything else the process holds
+    }
+    ::close(fds[1]);
+    std::vector<bool> answered(recordFiles.size(), false);
+    WorkerResult result{};
+    while (::read(fds[0], &result, sizeof result) == static_cast<ssize_t>(sizeof result)) {
+        if (result.Index >= outcomes.size()) continue;
+        outcomes[result.Index] = result.Outcome;
+        answered[result.Index] = true;
+    }
+    ::close(fds[0]);
+    for (pid_t pid : workers) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    for (const PendingRecord& record : pending)
+        if (!answered[record.Index])
+            Report(recordFiles[record.Index], "the worker ended without exporting it");
+    return outcomes;
+}
+
+} // namespace cf
