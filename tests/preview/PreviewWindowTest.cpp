@@ -106,6 +106,37 @@ TEST_F(PreviewWindow, QuickPdfWithTheDialogsConfirmedWritesThePresetFile) {
     ASSERT_TRUE(fs::is_regular_file(pdf));
     const test::RunResult check = test::Run("/usr/bin/qpdf", {"--check", pdf.string()});
     EXPECT_EQ(check.ExitCode, 0) << check.Stdout << check.Stderr;
+    test::Run("/usr/bin/pdftoppm", {"-png", "-r", "60", "-singlefile", pdf.string(),
+                                    (test::ArtifactDir() / "quick-export").string()});
+}
+
+TEST_F(PreviewWindow, SavedPreparedReportOpensAgainThroughTheToolbar) {
+    WriteRecord(kRecord);
+    const QString file = QString::fromStdString((Drive() / "consent").string());
+    auto typeName = [&](QWidget& dialog) {
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(file + ".cfp");
+    };
+    RunWithPreview([&](TfrxPreviewForm& form, Tdm& dm) {
+        {
+            test::NextModalDialog save("Save", [&](QWidget& dialog) {
+                auto* files = qobject_cast<QFileDialog*>(&dialog);
+                ASSERT_TRUE(files);
+                EXPECT_EQ(files->nameFilters(), QStringList{"Raport pregatit (*.cfp)"});
+                files->findChild<QLineEdit*>("fileNameEdit")->setText(file);
+            });
+            form.findChild<QAction*>("SaveB")->trigger();
+        }
+        ASSERT_TRUE(fs::is_regular_file(file.toStdString() + ".cfp"));
+        dm.rp->PreviewPages().Clear();
+        form.SetPageNo(1);
+        EXPECT_EQ(form.PageCount(), 0);
+        {
+            test::NextModalDialog open("Open", typeName);
+            form.findChild<QAction*>("OpenB")->trigger();
+        }
+        ASSERT_EQ(form.PageCount(), 1);
+        EXPECT_TRUE(form.Find("Ion Popescu"));
+    });
 }
 
 TEST_F(PreviewWindow, ExistingFileIsReplacedWithoutAQuestion) {
