@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,16 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using cf::fuzz::Check;
     if (size < 1 || size > cf::kRecordBufferSize) return 0;
     const uint8_t options = data[0];
-    // The line as ReadRecordLine leaves it: no CR, LF or NUL, trimmed.
+    // The line as ReadRecordLine leaves it: no CR, LF or NUL, control bytes and spaces trimmed.
     std::string line(cf::fuzz::AsText(data + 1, size - 1));
     for (char& c : line)
         if (c == '\0' || c == '\r' || c == '\n') c = ' ';
-    const size_t begin = line.find_first_not_of(
-        std::string(" \t\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c\x0e\x0f"
-                    "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f"));
-    line = begin == std::string::npos ? std::string() : line.substr(begin);
-    while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20)
+    auto trimmed = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!line.empty() && trimmed(line.back()))
         line.pop_back();
+    line.erase(0, std::find_if_not(line.begin(), line.end(), trimmed) - line.begin());
 
     cf::Tdm& dm = DataModule();
     cf::PrepareRecordLine(dm, line);
