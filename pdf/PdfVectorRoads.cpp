@@ -24,8 +24,8 @@ void WriteArrow(PdfSink& out, TfrxPDFExport& pdf, const TfrxCustomLineView& line
                 double tipY, double ux, double uy) {
     const double length = line.ArrowLength * 0.75, half = line.ArrowWidth * 0.75;
     const double backX = tipX - ux * length, backY = tipY - uy * length;
-    // The head is drawn solid whatever the line's style.
-    WriteContentLine(out, PdfDashPattern(fsSolid, line.Frame.Width()));
+    // Each head repeats the line's dash pattern before its own path.
+    WriteContentLine(out, PdfDashPattern(line.Frame.Style(), line.Frame.Width()));
     out.Write(PdfMove(backX - uy * half, backY + ux * half));
     out.Write(PdfLine(tipX, tipY));
     out.Write(PdfLine(backX + uy * half, backY - ux * half));
@@ -64,9 +64,11 @@ void WriteLinePath(TfrxPDFExport& pdf, const TfrxCustomLineView& line, const Pdf
 void WriteShapePath(TfrxPDFExport& pdf, const TfrxShapeView& shape, const PdfViewEdges& e) {
     PdfSink& out = pdf.PageContent();
     WritePen(out, pdf, shape.Frame);
-    const bool diagonal = shape.Shape == skDiagonal1 || shape.Shape == skDiagonal2;
-    const bool filled = !diagonal && shape.Color != clTransparent;
-    if (filled) WriteContentLine(out, pdf.GetPDFColor(shape.Color) + " rg");
+    // Every shape but the diagonals sets its fill colour (a transparent one as white) and is
+    // filled, or only stroked when the colour is transparent.
+    const bool fills = shape.Shape != skDiagonal1 && shape.Shape != skDiagonal2;
+    if (fills) WriteContentLine(out, pdf.GetPDFColor(shape.Color) + " rg");
+    const bool filled = fills && shape.Color != clTransparent;
 
     const double xl = PdfX(pdf, shape.AbsLeft()), yt = PdfY(pdf, shape.AbsTop());
     const double xr = PdfX(pdf, shape.AbsLeft() + shape.Width());

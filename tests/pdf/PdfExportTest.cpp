@@ -15,6 +15,7 @@
 #include "pdf/PdfTestTools.h"
 #include "pdf/TfrxMD5.h"
 #include "platform/Exception.h"
+#include "report/TfrxLineView.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"
 #include "report/TfrxReport.h"
@@ -265,6 +266,49 @@ TEST_F(PdfExportTest, LinkAnnotationReferencesGoIntoThePage) {
         std::string::npos);
     ExpectQpdfClean();
     ExpectXrefMatchesObjects();
+}
+
+// Links into the document name the object of the page they lead to, whether it comes before or
+// after the page of the link; a link to a page that was not exported has no destination.
+TEST_F(PdfExportTest, InternalLinksNameTheTargetPageObject) {
+    TfrxReport report;
+    report.PreviewPages().Anchors = {{"end", 2, 100}};
+    pdf.Report = &report;
+    pdf.Compressed = false;
+    const std::vector<std::vector<std::string>> urls = {{"@3", "@5"}, {"#end"}, {"@1"}};
+    Export(3, [&](int i) {
+        for (const std::string& url : urls[static_cast<std::size_t>(i)]) {
+            TfrxLineView line;
+            line.SetBounds(10, 10, 50, 0);
+            line.URL = url;
+            pdf.AddObject(line);
+        }
+    });
+    // 2, 3 links | 4 content, 5 page | 6 link | 7, 8 | 9 link | 10, 11 | 1 tree | 12 info
+    const std::string bytes = Bytes();
+    EXPECT_NE(bytes.find("/Kids [5 0 R 8 0 R 11 0 R ]\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("/Annots [\r\n2 0 R \r\n3 0 R \r\n]\r\n"), std::string::npos);
+    auto link = [](int n, const std::string& dest) {
+        return std::to_string(n) +
+               " 0 obj\n<< /Type /Annot\n/Subtype /Link\n/Rect [7.50 834.75 45 834.75]\n"
+               "/Border [16 16 0]\n" +
+               dest + ">>\nendobj\r\n";
+    };
+    EXPECT_NE(bytes.find(link(2, "/Dest [11 0 R /XYZ null 842.25 null]\n")), std::string::npos)
+        << bytes;
+    EXPECT_NE(bytes.find(link(3, "")), std::string::npos);
+    EXPECT_NE(bytes.find(link(6, "/Dest [11 0 R /XYZ null 767.25 null]\n")), std::string::npos);
+    EXPECT_NE(bytes.find(link(9, "/Dest [5 0 R /XYZ null 842.25 null]\n")), std::string::npos);
+    ExpectQpdfClean();
+
+    // As qpdf reads the file: the pages' objects, and the page each destination names.
+    const std::string pages = test::RunPdfTool("qpdf", {"--show-pages", File().string()}).Stdout;
+    EXPECT_NE(pages.find("page 1: 5 0 R\n"), std::string::npos) << pages;
+    EXPECT_NE(pages.find("page 3: 11 0 R\n"), std::string::npos) << pages;
+    EXPECT_NE(test::QpdfShowObject(File(), 2).find("/Dest [ 11 0 R /XYZ null 842.25 null ]"),
+              std::string::npos);
+    EXPECT_NE(test::QpdfShowObject(File(), 9).find("/Dest [ 5 0 R /XYZ null 842.25 null ]"),
+              std::string::npos);
 }
 
 TEST_F(PdfExportTest, PageColourFillsThePrintableArea) {

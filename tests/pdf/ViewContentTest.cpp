@@ -206,11 +206,15 @@ S
 }
 
 TEST_F(ViewContentTest, LineAndShapePaths) {
-    TfrxLineView line;
-    line.SetBounds(100, 100, 40, 0);
-    line.ArrowEnd = true;
-    line.ArrowSolid = true;
-    EXPECT_EQ(Content(line), Crlf(R"([] 0 d
+    // A line from (100, 100) to (140, 100) pixels with its arrowheads; each head repeats the
+    // line's dash pattern, a solid one is closed and filled.
+    struct LineRow {
+        TfrxFrameStyle style;
+        bool arrowStart, arrowEnd, solid;
+        const char* content;
+    };
+    const LineRow lines[] = {
+        {fsSolid, false, true, true, R"([] 0 d
 0 0 0 RG
 0.75 w
 75.50 766.75 m
@@ -223,7 +227,29 @@ S
 1 j
 0 0 0 rg
 b
-)"));
+)"},
+        {fsDash, true, false, false, R"([6 ] 0 d
+0 0 0 RG
+0.75 w
+75.50 766.75 m
+105.50 766.75 l
+S
+[6 ] 0 d
+90.50 763 m
+75.50 766.75 l
+90.50 770.50 l
+S
+)"},
+    };
+    for (const LineRow& row : lines) {
+        TfrxLineView line;
+        line.SetBounds(100, 100, 40, 0);
+        line.Frame.SetStyle(row.style);
+        line.ArrowStart = row.arrowStart;
+        line.ArrowEnd = row.arrowEnd;
+        line.ArrowSolid = row.solid;
+        EXPECT_EQ(Content(line), Crlf(row.content)) << int(row.style);
+    }
 
     TfrxShapeView shape;
     shape.SetBounds(100, 100, 40, 20);
@@ -235,9 +261,10 @@ b
               Crlf("[] 0 d\n0 0 0 RG\n0.75 w\n75.50 751.75 m\n105.50 766.75 l\nS\n"));
     shape.Shape = skTriangle;
     shape.Color = clTransparent;
+    // A transparent shape still sets its fill colour (as white) and is only stroked.
     EXPECT_EQ(Content(shape),
-              Crlf("[] 0 d\n0 0 0 RG\n0.75 w\n90.50 766.75 m 105.50 751.75 l 75.50 751.75 l "
-                   "90.50 766.75 l\nS\n"));
+              Crlf("[] 0 d\n0 0 0 RG\n0.75 w\n1 1 1 rg\n90.50 766.75 m 105.50 751.75 l "
+                   "75.50 751.75 l 90.50 766.75 l\nS\n"));
 }
 
 TEST_F(ViewContentTest, PageBackgroundOnlyWithBackground) {
