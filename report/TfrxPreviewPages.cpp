@@ -179,11 +179,18 @@ std::unique_ptr<TfrxComponent> TfrxPreviewPages::Rebuild(const RecordedObject& r
     return object;
 }
 
+// Memos print the page count of the store in their [TotalPages#] macros when they are drawn.
+void TfrxPreviewPages::SetTotalPages(TfrxReportPage& page) const {
+    for (TfrxComponent* object : page.AllObjects())
+        if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(object)) memo->TotalPages = Count();
+}
+
 TfrxReportPage* TfrxPreviewPages::GetPage(int index) {
     if (index < 0 || index >= Count()) return nullptr;
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         if (it->first == index) {
             m_cache.splice(m_cache.begin(), m_cache, it);
+            SetTotalPages(*m_cache.front().second);
             return m_cache.front().second.get();
         }
     }
@@ -193,6 +200,7 @@ TfrxReportPage* TfrxPreviewPages::GetPage(int index) {
         static_cast<TfrxReportPage*>(CloneComponent(*source.Page, false).release()));
     for (const RecordedObject& recorded : prepared.Objects)
         page->AddChild(Rebuild(recorded, source));
+    SetTotalPages(*page);
     m_cache.emplace_front(index, std::move(page));
     size_t limit = static_cast<size_t>(std::max(1, m_report.PreviewOptions.PagesInCache));
     while (m_cache.size() > limit) m_cache.pop_back();

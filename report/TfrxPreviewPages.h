@@ -97,6 +97,7 @@ private:
                                            const SourcePage& source) const;
     std::string NewAlias(const TfrxComponent& object);
     int SourceIndexOf(const TfrxReportPage& page) const;
+    void SetTotalPages(TfrxReportPage& page) const;
 
     TfrxReport& m_report;
     std::vector<SourcePage> m_sourcePages;

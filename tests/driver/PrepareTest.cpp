@@ -215,5 +215,17 @@ TEST_F(ConsentPreparation, SourceCopiesGetAliasesByTheHalvingRule) {
     EXPECT_EQ(Report().PreviewPages().GetPageSize(1), (std::pair<int, int>{0, 0}));
 }
 
+TEST_F(ConsentPreparation, PageMacrosWaitForTheDrawingWithThePageCountAtHand) {
+    SetFields({"Alpha", "Beta", "01.02.2018"});
+    auto* title = dynamic_cast<TfrxCustomMemoView*>(Report().FindObject("Memo3"));
+    ASSERT_TRUE(title);
+    title->Memo = {u"[TotalPages#] / [totalpages#] [CopyName#]"};
+    ASSERT_TRUE(Report().PrepareReport(true));
+    TfrxCustomMemoView* prepared = PreparedMemo("Memo3");
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(prepared->Memo[0], u"[TotalPages#] / [TotalPages#] [CopyName#]");
+    EXPECT_EQ(prepared->TotalPages, 1);
+}
+
 } // namespace
 } // namespace cf

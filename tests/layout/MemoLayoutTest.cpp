@@ -222,5 +222,27 @@ TEST(MemoLayoutTest, ConsentPageRendersAtScaleThree) {
     EXPECT_TRUE(inkNearRight);
 }
 
+TEST(MemoLayoutTest, DrawingPutsThePageCountInPlaceOfItsMacroAndKeepsTheText) {
+    TfrxMemoView memo;
+    memo.SetBounds(0, 0, 300, 40);
+    memo.Memo = {u"Page of [TotalPages#][CopyName#]"};
+    memo.TotalPages = 3;
+    RecordingCanvas canvas;
+    memo.Draw(canvas, 1, 1, 0, 0);
+    std::u16string drawn;
+    for (const auto& run : canvas.Runs)
+        drawn += run.Text;
+    EXPECT_EQ(drawn, u"Page of 3");
+    // The macro stays in the text, so a later drawing prints the count it is given then.
+    EXPECT_EQ(memo.Memo[0], u"Page of [TotalPages#][CopyName#]");
+    memo.TotalPages = 12;
+    RecordingCanvas again;
+    memo.Draw(again, 1, 1, 0, 0);
+    drawn.clear();
+    for (const auto& run : again.Runs)
+        drawn += run.Text;
+    EXPECT_EQ(drawn, u"Page of 12");
+}
+
 } // namespace
 } // namespace cf
