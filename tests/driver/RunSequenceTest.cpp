@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace cf {
 namespace {
@@ -127,6 +128,19 @@ TEST_F(RunSequence, VariablesHeldBeforeTheRunAreGone) {
     EXPECT_EQ(dm->rp->Variables.Items(0).Name, "param1");
     // The first preparation already holds the filled page.
     EXPECT_EQ(dm->rp->PreviewPages().Count(), 1);
+}
+
+TEST(OutputFileNameTest, SlashesOfTheNameCannotLeaveTheOutputFolder) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Beta Gamma", "C:\\Vantory\\Halvor_Beta Gamma.pdf"},
+        {"", "C:\\Vantory\\Halvor_.pdf"},
+        {"A/B", "C:\\Vantory\\Halvor_A_B.pdf"},
+        {"..\\..\\x", "C:\\Vantory\\Halvor_.._.._x.pdf"},
+        // Everything else stays exactly as read: quotes, spaces, bytes of the code page.
+        {" say \"hi\" \xC8\x98", "C:\\Vantory\\Halvor_ say \"hi\" \xC8\x98.pdf"},
+    };
+    for (const auto& [name, file] : cases)
+        EXPECT_EQ(OutputFileName(name), file) << name;
 }
 
 } // namespace
