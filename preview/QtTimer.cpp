@@ -1,11 +1,25 @@
 // QTimer behind the application object's timers.
 #include "preview/QtTimer.h"
 
+#include "platform/Resources.h"
+
+#include <exception>
+
 namespace cf {
 
 QtTimer::QtTimer() {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        if (OnTimer) OnTimer();
+        if (!OnTimer) return;
+        // Nothing may leave through Qt's event loop: an error the handler did not catch stops
+        // the timer and is shown like every other error of the program.
+        try {
+            OnTimer();
+        } catch (const std::exception& e) {
+            m_timer.stop();
+            TApplication::Instance().MessageBox().Show(
+                frxGet("clErrors") + "\r\n" + e.what() + "\r\n", frxGet("mbError"),
+                MessageIcon::Error, MessageButtons::Ok, MessageResult::Ok);
+        }
     });
 }
 

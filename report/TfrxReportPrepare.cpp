@@ -64,21 +64,38 @@ bool TfrxReport::PrepareReport(bool clearLastReport) {
         ReportOptions.Password = password;
         const std::string splicing = PrintOptions.SplicingLine;
 
-        m_preparing = true;
-        InternalOnProgressStart(TfrxProgressType::ptRunning);
-        try {
-            if (PrepareScript()) {
-                if (m_script->MainHasStatements()) m_script->Execute();
-                if (!Terminated) success = m_engine->Run();
+        {
+            // The run ends for the progress listeners (an open preview waits for it before it
+            // lets itself be closed) also when an error that is not ours leaves here.
+            struct RunningScope {
+                TfrxReport& Report;
+                explicit RunningScope(TfrxReport& report) : Report(report) {
+                    Report.m_preparing = true;
+                    Report.InternalOnProgressStart(TfrxProgressType::ptRunning);
+                }
+                ~RunningScope() {
+                    Report.m_preparing = false;
+                    try {
+                        Report.InternalOnProgressStop(TfrxProgressType::ptRunning);
+                    } catch (...) {
+                        // a destructor never throws; the run's own error is the one to see
+                    }
+                }
+                RunningScope(const RunningScope&) = delete;
+                RunningScope& operator=(const RunningScope&) = delete;
+            } running(*this);
+            try {
+                if (PrepareScript()) {
+                    if (m_script->MainHasStatements()) m_script->Execute();
+                    if (!Terminated) success = m_engine->Run();
+                }
+            } catch (const EExportTerminated&) {
+                // a cancelled run ends without an error
+            } catch (const Exception& e) {
+                m_errors.Add(e.what());
+                success = false;
             }
-        } catch (const EExportTerminated&) {
-            // a cancelled run ends without an error
-        } catch (const Exception& e) {
-            m_errors.Add(e.what());
-            success = false;
         }
-        m_preparing = false;
-        InternalOnProgressStop(TfrxProgressType::ptRunning);
 
         if (EngineOptions.DestroyForms) {
             const std::string errors = m_errors.Text();
