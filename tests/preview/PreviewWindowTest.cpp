@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -228,6 +229,32 @@ TEST_F(PreviewWindow, FindShowsTheGuarantorsName) {
         EXPECT_TRUE(form.View().HighlightRect().isEmpty());
         EXPECT_TRUE(form.StatusText().contains("nu a fost gasit"));
     });
+}
+
+TEST_F(PreviewWindow, PrintButtonPrintsThroughThePrintDialog) {
+    WriteRecord(kRecord);
+    const fs::path out = Drive() / "printed.pdf";
+    RunWithPreview([&](TfrxPreviewForm& form, Tdm&) {
+        QPrinter& printer = form.Printer();
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(out.string()));
+        {
+            test::NextModalDialog cancel("Cancel");
+            form.findChild<QAction*>("PrintB")->trigger();
+        }
+        EXPECT_FALSE(fs::exists(out));
+        {
+            test::NextModalDialog setup("Cancel");
+            form.findChild<QAction*>("PageSettingsB")->trigger();
+        }
+        test::NextModalDialog print("Print");
+        form.findChild<QAction*>("PrintB")->trigger();
+        EXPECT_TRUE(form.isEnabled());
+    });
+    ASSERT_TRUE(fs::is_regular_file(out));
+    const test::RunResult text = test::Run("/usr/bin/pdftotext", {out.string(), "-"});
+    EXPECT_NE(text.Stdout.find("Ion Popescu"), std::string::npos) << text.Stdout;
 }
 
 TEST_F(PreviewWindow, APreparationBlocksClosingAndExporting) {
