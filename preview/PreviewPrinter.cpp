@@ -53,13 +53,21 @@ void PrintPreparedPages(TfrxReport& report, QPrinter& printer, int fromPage, int
         } else {
             printer.newPage();
         }
-        // The page at its real size, or shrunk to the printer's paper when that is smaller.
-        const QRect paper = printer.pageLayout().fullRectPixels(dpi);
+        // The page at its real size inside the printer's margins (none unless page setup chose
+        // some), shrunk only when it does not fit there. Full-page mode puts the painter's
+        // origin at the paper's corner, so the margins are applied here.
+        const QPageLayout layout = printer.pageLayout();
+        const QRect room = layout.fullRectPixels(dpi).marginsRemoved(layout.marginsPixels(dpi));
         const double realScale = dpi / 96.0;
-        const double fit = std::min(paper.width() / (page->Width() * realScale),
-                                    paper.height() / (page->Height() * realScale));
-        const double scale = realScale * std::min(1.0, fit);
-        DrawPreparedPage(*page, i, *canvas, scale, 0, 0, true);
+        const double fit = std::min(room.width() / (page->Width() * realScale),
+                                    room.height() / (page->Height() * realScale));
+        // Text on a printer is laid out at the printer's resolution, so the page is drawn at
+        // its real scale and the painter moves and shrinks it.
+        painter.save();
+        painter.translate(room.topLeft());
+        if (fit < 1) painter.scale(fit, fit);
+        DrawPreparedPage(*page, i, *canvas, realScale, 0, 0, true);
+        painter.restore();
     }
     canvas.reset();
     if (painter.isActive()) painter.end();
