@@ -4,6 +4,7 @@
 #include "platform/Resources.h"
 #include "preview/QtText.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -67,6 +68,27 @@ QLineEdit* PDFExportOptionsForm::LabelledEdit(QFormLayout& form, const char* lab
     return edit;
 }
 
+QWidget* PDFExportOptionsForm::TabPage(const char* name, int textKey) {
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    new QVBoxLayout(page);
+    m_tabs->addTab(page, Text(textKey));
+    return page;
+}
+
+QGroupBox* PDFExportOptionsForm::Group(QWidget* page, const char* name, int textKey) {
+    auto* group = new QGroupBox(Text(textKey), page);
+    group->setObjectName(name);
+    page->layout()->addWidget(group);
+    return group;
+}
+
+void PDFExportOptionsForm::Column(QWidget* group, std::initializer_list<QWidget*> widgets) {
+    auto* layout = new QVBoxLayout(group);
+    for (QWidget* w : widgets)
+        layout->addWidget(w);
+}
+
 PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent) : QDialog(parent) {
     setObjectName("TfrxPDFExportDialog");
     setWindowTitle(Text(8700));
@@ -74,10 +96,8 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent) : QDialog(parent) {
     m_tabs->setObjectName("PageControl1");
 
     // ExportPage: page range and export settings.
-    auto* exportPage = new QWidget;
-    exportPage->setObjectName("ExportPage");
-    auto* range = new QGroupBox(Text(7), exportPage);
-    range->setObjectName("GroupPageRange");
+    QWidget* exportPage = TabPage("ExportPage", 107);
+    QGroupBox* range = Group(exportPage, "GroupPageRange", 7);
     m_allRB = new QRadioButton(Text(3), range);
     m_allRB->setObjectName("AllRB");
     m_curPageRB = new QRadioButton(Text(4), range);
@@ -92,38 +112,28 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent) : QDialog(parent) {
     auto* descr = new QLabel(Text(9), range);
     descr->setObjectName("DescrL");
     descr->setWordWrap(true);
-    auto* rangeLayout = new QVBoxLayout(range);
-    rangeLayout->addWidget(m_allRB);
-    rangeLayout->addWidget(m_curPageRB);
-    auto* numbersRow = new QHBoxLayout;
-    numbersRow->addWidget(m_pageNumbersRB);
-    numbersRow->addWidget(m_pageNumbersE, 1);
-    rangeLayout->addLayout(numbersRow);
-    rangeLayout->addWidget(descr);
-
-    auto* quality = new QGroupBox(Text(8), exportPage);
-    quality->setObjectName("GroupQuality");
+    auto* numbersRow = new QWidget(range);
+    auto* numbersLayout = new QHBoxLayout(numbersRow);
+    numbersLayout->setContentsMargins(0, 0, 0, 0);
+    numbersLayout->addWidget(m_pageNumbersRB);
+    numbersLayout->addWidget(m_pageNumbersE, 1);
+    Column(range, {m_allRB, m_curPageRB, numbersRow, descr});
+    // The three choices exclude each other although one sits in a row of its own.
+    auto* rangeChoice = new QButtonGroup(range);
+    for (QRadioButton* b : {m_allRB, m_curPageRB, m_pageNumbersRB})
+        rangeChoice->addButton(b);
+    QGroupBox* quality = Group(exportPage, "GroupQuality", 8);
     m_compressedCB = CheckBox(quality, "CompressedCB", 8701);
     m_embeddedCB = CheckBox(quality, "EmbeddedCB", 8702);
     m_printOptCB = CheckBox(quality, "PrintOptCB", 8703);
     m_outlineCB = CheckBox(quality, "OutlineCB", 8704);
     m_backgrCB = CheckBox(quality, "BackgrCB", 8705);
-    auto* qualityLayout = new QVBoxLayout(quality);
-    for (QCheckBox* b : {m_compressedCB, m_embeddedCB, m_printOptCB, m_outlineCB, m_backgrCB})
-        qualityLayout->addWidget(b);
+    Column(quality, {m_compressedCB, m_embeddedCB, m_printOptCB, m_outlineCB, m_backgrCB});
     m_openCB = CheckBox(exportPage, "OpenCB", 8706);
-    auto* exportLayout = new QVBoxLayout(exportPage);
-    exportLayout->addWidget(range);
-    exportLayout->addWidget(quality);
-    exportLayout->addWidget(m_openCB);
-    exportLayout->addStretch();
-    m_tabs->addTab(exportPage, Text(107));
+    exportPage->layout()->addWidget(m_openCB);
 
     // InfoPage: document information.
-    auto* infoPage = new QWidget;
-    infoPage->setObjectName("InfoPage");
-    auto* docInfo = new QGroupBox(Text(8971), infoPage);
-    docInfo->setObjectName("DocInfoGB");
+    QGroupBox* docInfo = Group(TabPage("InfoPage", 8972), "DocInfoGB", 8971);
     auto* infoForm = new QFormLayout(docInfo);
     m_titleE = LabelledEdit(*infoForm, "TitleL", "TitleE", 8973);
     m_authorE = LabelledEdit(*infoForm, "AuthorL", "AuthorE", 8974);
@@ -131,17 +141,10 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent) : QDialog(parent) {
     m_keywordsE = LabelledEdit(*infoForm, "KeywordsL", "KeywordsE", 8976);
     m_creatorE = LabelledEdit(*infoForm, "CreatorL", "CreatorE", 8977);
     m_producerE = LabelledEdit(*infoForm, "ProducerL", "ProducerE", 8978);
-    auto* infoLayout = new QVBoxLayout(infoPage);
-    infoLayout->addWidget(docInfo);
-    infoLayout->addStretch();
-    m_tabs->addTab(infoPage, Text(8972));
 
     // SecurityPage: passwords and permissions.
-    auto* securityPage = new QWidget;
-    securityPage->setObjectName("SecurityPage");
-    auto* sec = new QGroupBox(Text(8979), securityPage);
-    sec->setObjectName("SecGB");
-    auto* secForm = new QFormLayout(sec);
+    QWidget* securityPage = TabPage("SecurityPage", 8962);
+    auto* secForm = new QFormLayout(Group(securityPage, "SecGB", 8979));
     auto* starStyle = new StarPasswordStyle(QStyleFactory::create(style()->name()));
     starStyle->setParent(this);
     m_ownPassE = LabelledEdit(*secForm, "OwnPassL", "OwnPassE", 8964);
@@ -150,40 +153,27 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent) : QDialog(parent) {
         edit->setEchoMode(QLineEdit::Password);
         edit->setStyle(starStyle);
     }
-    auto* perm = new QGroupBox(Text(8980), securityPage);
-    perm->setObjectName("PermGB");
+    QGroupBox* perm = Group(securityPage, "PermGB", 8980);
     m_printCB = CheckBox(perm, "PrintCB", 8966);
     m_modCB = CheckBox(perm, "ModCB", 8967);
     m_copyCB = CheckBox(perm, "CopyCB", 8968);
     m_annotCB = CheckBox(perm, "AnnotCB", 8969);
-    auto* permLayout = new QVBoxLayout(perm);
-    for (QCheckBox* b : {m_printCB, m_modCB, m_copyCB, m_annotCB})
-        permLayout->addWidget(b);
-    auto* securityLayout = new QVBoxLayout(securityPage);
-    securityLayout->addWidget(sec);
-    securityLayout->addWidget(perm);
-    securityLayout->addStretch();
-    m_tabs->addTab(securityPage, Text(8962));
+    Column(perm, {m_printCB, m_modCB, m_copyCB, m_annotCB});
 
     // ViewerPage: viewer preferences.
-    auto* viewerPage = new QWidget;
-    viewerPage->setObjectName("ViewerPage");
-    auto* viewer = new QGroupBox(Text(8982), viewerPage);
-    viewer->setObjectName("ViewerGB");
+    QGroupBox* viewer = Group(TabPage("ViewerPage", 8981), "ViewerGB", 8982);
     m_hideToolbarCB = CheckBox(viewer, "HideToolbarCB", 8983);
     m_hideMenubarCB = CheckBox(viewer, "HideMenubarCB", 8984);
     m_hideWindowUICB = CheckBox(viewer, "HideWindowUICB", 8985);
     m_fitWindowCB = CheckBox(viewer, "FitWindowCB", 8986);
     m_centerWindowCB = CheckBox(viewer, "CenterWindowCB", 8987);
     m_printScalingCB = CheckBox(viewer, "PrintScalingCB", 8988);
-    auto* viewerBoxLayout = new QVBoxLayout(viewer);
-    for (QCheckBox* b : {m_hideToolbarCB, m_hideMenubarCB, m_hideWindowUICB, m_fitWindowCB,
-                         m_centerWindowCB, m_printScalingCB})
-        viewerBoxLayout->addWidget(b);
-    auto* viewerLayout = new QVBoxLayout(viewerPage);
-    viewerLayout->addWidget(viewer);
-    viewerLayout->addStretch();
-    m_tabs->addTab(viewerPage, Text(8981));
+    Column(viewer, {m_hideToolbarCB, m_hideMenubarCB, m_hideWindowUICB, m_fitWindowCB,
+                    m_centerWindowCB, m_printScalingCB});
+
+    // Each tab's groups sit at its top.
+    for (int i = 0; i < m_tabs->count(); ++i)
+        static_cast<QVBoxLayout*>(m_tabs->widget(i)->layout())->addStretch();
 
     auto* ok = new QPushButton(Text(1), this);
     ok->setObjectName("OkB");

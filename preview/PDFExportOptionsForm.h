@@ -5,8 +5,11 @@
 
 #include <QDialog>
 
+#include <initializer_list>
+
 class QCheckBox;
 class QFormLayout;
+class QGroupBox;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
@@ -25,6 +28,10 @@ public:
 
 private:
     QCheckBox* CheckBox(QWidget* parent, const char* name, int textKey);
+    // A tab page (its layout a column), a titled group at the page's bottom, a column of widgets.
+    QWidget* TabPage(const char* name, int textKey);
+    QGroupBox* Group(QWidget* page, const char* name, int textKey);
+    static void Column(QWidget* group, std::initializer_list<QWidget*> widgets);
     // A label and an edit as one row of `form`.
     QLineEdit* LabelledEdit(QFormLayout& form, const char* labelName, const char* editName,
                             int textKey);
