@@ -99,8 +99,9 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     m_outline = new QTreeWidget;
     m_outline->setObjectName("OutlineTree");
     m_outline->setHeaderHidden(true);
+    // Outline entries hold 0-based page indices, as the prepared pages count them.
     connect(m_outline, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { SetPageNo(item->data(0, Qt::UserRole).toInt()); });
+            [this](QTreeWidgetItem* item) { SetPageNo(item->data(0, Qt::UserRole).toInt() + 1); });
     m_splitter = new QSplitter;
     m_splitter->addWidget(m_outline);
     m_splitter->addWidget(m_scroll);

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,31 @@ TEST_F(PreviewWindow, PrintButtonPrintsThroughThePrintDialog) {
     ASSERT_TRUE(fs::is_regular_file(out));
     const test::RunResult text = test::Run("/usr/bin/pdftotext", {out.string(), "-"});
     EXPECT_NE(text.Stdout.find("Ion Popescu"), std::string::npos) << text.Stdout;
+}
+
+TEST_F(PreviewWindow, OutlinePanelAndFullScreen) {
+    WriteRecord(kRecord);
+    RunWithPreview([&](TfrxPreviewForm& form, Tdm& dm) {
+        auto* tree = form.findChild<QTreeWidget*>("OutlineTree");
+        ASSERT_TRUE(tree);
+        EXPECT_FALSE(tree->isVisible()); // OutlineVisible is off in the template
+        // The outline a preparation leaves is shown once the preparation ends.
+        form.ProgressStart(TfrxProgressType::ptRunning, 0);
+        dm.rp->PreviewPages().Outline = {{"Consimtamant", 0, 0, {{"Semnatura", 0, 700, {}}}}};
+        form.ProgressStop(TfrxProgressType::ptRunning, 0);
+        form.findChild<QAction*>("OutlineB")->trigger();
+        EXPECT_TRUE(tree->isVisible());
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        EXPECT_EQ(tree->topLevelItem(0)->text(0), "Consimtamant");
+        EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "Semnatura");
+        form.findChild<QAction*>("OutlineB")->trigger();
+        EXPECT_FALSE(tree->isVisible());
+
+        form.findChild<QAction*>("FullScreenB")->trigger();
+        EXPECT_TRUE(form.isFullScreen());
+        form.findChild<QAction*>("FullScreenB")->trigger();
+        EXPECT_FALSE(form.isFullScreen());
+    });
 }
 
 TEST_F(PreviewWindow, APreparationBlocksClosingAndExporting) {
