@@ -26,7 +26,7 @@ for exe in "${benches[@]}"; do
   for name in $("$build/bench/$exe" --benchmark_list_tests); do
     /usr/bin/time -f '%M' -o "$scratch/$name.rss" "$build/bench/$exe" --benchmark_filter="^$name\$" \
       --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
-      --benchmark_format=json --benchmark_out="$scratch/$name.json" >/dev/null
+      --benchmark_format=json --benchmark_out="$scratch/$name.json" >/dev/null 2>"$scratch/$name.err"
   done
 done
 

@@ -230,5 +230,28 @@ TEST(CompileErrorsDepth, DeepNestingIsRefusedNotCrashed) {
     EXPECT_EQ(test::Evaluate(script, fine), Variant(2));
 }
 
+// A chain of operators is parsed in a loop but evaluated one level per operator: a long one is
+// refused when run, not allowed to exhaust the stack (found by fuzzing).
+TEST(CompileErrorsDepth, LongOperatorChainIsRefusedWhenRunNotCrashed) {
+    TfsScript script;
+    std::string chain = "1";
+    for (int i = 0; i < 20000; ++i)
+        chain += i % 2 ? "+1" : "*1";
+    try {
+        test::Evaluate(script, chain);
+        ADD_FAILURE() << "did not raise";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Stack overflow");
+    }
+    // The limit counts over calls: a short chain in a deep call does not add up past it.
+    std::string moderate = "1";
+    for (int i = 0; i < 500; ++i)
+        moderate += "+1";
+    EXPECT_EQ(test::Evaluate(script, moderate), Variant(501));
+    ASSERT_TRUE(
+        script.Compile("Variant g(int n) { if (n > 0) return g(n - 1) + 1 + 1; return 0; } {}"));
+    EXPECT_EQ(script.CallFunction("g", {Variant(60)}), Variant(120));
+}
+
 } // namespace
 } // namespace cf

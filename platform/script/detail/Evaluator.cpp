@@ -18,16 +18,23 @@ namespace {
 // exhaust the stack.
 constexpr int kMaxCallDepth = 64;
 thread_local int t_callDepth = 0;
+// The same for expression levels, counted over all calls in progress: evaluation recurses once
+// per level, and a chain of operators (1 + 1 + ... + 1) is as deep as it is long.
+constexpr int kMaxEvalDepth = 1000;
+thread_local int t_evalDepth = 0;
 
-class CallDepthGuard {
+class DepthGuard {
 public:
-    CallDepthGuard() {
-        if (t_callDepth >= kMaxCallDepth) throw Exception("Stack overflow");
-        ++t_callDepth;
+    DepthGuard(int& depth, int limit) : m_depth(depth) {
+        if (m_depth >= limit) throw Exception("Stack overflow");
+        ++m_depth;
     }
-    ~CallDepthGuard() { --t_callDepth; }
-    CallDepthGuard(const CallDepthGuard&) = delete;
-    CallDepthGuard& operator=(const CallDepthGuard&) = delete;
+    ~DepthGuard() { --m_depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& m_depth;
 };
 
 std::string Quoted(const std::string& name) {
@@ -101,7 +108,7 @@ Variant Evaluator::CallItem(TfsScript& owner, const ScriptItem& item, std::vecto
 }
 
 Variant Evaluator::Call(const FunctionDef& function, std::vector<Variant>& args) {
-    CallDepthGuard guard;
+    DepthGuard guard(t_callDepth, kMaxCallDepth);
     Frame frame;
     frame.Slots = std::move(args);
     frame.Slots.resize(function.SlotCount);
@@ -156,6 +163,7 @@ Evaluator::Flow Evaluator::Exec(const AstNode& node, Frame& frame) {
 }
 
 Variant Evaluator::Eval(const AstNode& node, Frame& frame) {
+    DepthGuard guard(t_evalDepth, kMaxEvalDepth);
     switch (node.Kind) {
     case NodeKind::Literal:
         return node.Value;
