@@ -2,6 +2,7 @@
 #include "pdf/frxParsePageNumbers.h"
 
 #include "platform/Application.h"
+#include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "platform/Resources.h"
 #include "report/TfrxBand.h"
@@ -13,27 +14,9 @@
 #include "report/TfrxReport.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace cf {
 namespace {
-
-DateTimeValue Now() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    // Days since 1899-12-30 of the local date (civil-from-days inverse).
-    int y = local.tm_year + 1900;
-    unsigned m = static_cast<unsigned>(local.tm_mon + 1);
-    unsigned d = static_cast<unsigned>(local.tm_mday);
-    y -= m <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    double days = era * 146097.0 + static_cast<double>(doe) - 719468.0 + 25569.0;
-    return DateTimeValue{days + (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) / 86400.0};
-}
 
 class DocumentExport {
 public:
@@ -74,7 +57,8 @@ private:
         if (i >= m_pages.Count() || !Selected(i)) return;
         TfrxReportPage* page = m_pages.GetPage(i);
         if (!page) return;
-        if (m_filter.ShowProgress) m_report.InternalOnProgress(TfrxProgressType::ptExporting, i + 1);
+        if (m_filter.ShowProgress)
+            m_report.InternalOnProgress(TfrxProgressType::ptExporting, i + 1);
         m_filter.StartPage(*page, i);
         try {
             ExportPageObjects(*page, i);
@@ -120,7 +104,8 @@ private:
 
         for (TfrxComponent* object : page->Objects()) {
             ExportObject(*object);
-            for (TfrxComponent* child : object->Objects()) ExportObject(*child);
+            for (TfrxComponent* child : object->Objects())
+                ExportObject(*child);
         }
     }
 
@@ -154,7 +139,8 @@ private:
         return std::u16string(s.begin(), s.end());
     }
 
-    static void ReplaceAll(std::u16string& text, std::u16string_view what, std::u16string_view with) {
+    static void ReplaceAll(std::u16string& text, std::u16string_view what,
+                           std::u16string_view with) {
         for (size_t pos = text.find(what); pos != std::u16string::npos;
              pos = text.find(what, pos + with.size()))
             text.replace(pos, what.size(), with);
@@ -171,7 +157,7 @@ private:
 bool TfrxPreviewPages::Export(TfrxCustomExportFilter* filter) {
     CopyNo = 0;
     if (!filter) return false;
-    filter->CreationTime = Now();
+    filter->CreationTime = LocalNow().Value();
     filter->Report = &m_report;
     if (filter->ShowDialog && filter->ShowModal() != mrOk) return false;
     if (filter->CurPage) filter->PageNumbers = std::to_string(CurPreviewPage);

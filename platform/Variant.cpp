@@ -2,6 +2,7 @@
 #include "platform/Variant.h"
 
 #include "platform/CodePage.h"
+#include "platform/DateTime.h"
 #include "platform/Exception.h"
 
 #include <charconv>
@@ -32,7 +33,8 @@ double ParseDouble(const std::string& text) {
     double v = 0;
     const char* begin = text.data();
     const char* end = text.data() + text.size();
-    while (begin < end && *begin == ' ') ++begin;
+    while (begin < end && *begin == ' ')
+        ++begin;
     auto res = std::from_chars(begin, end, v);
     if (res.ec != std::errc() || res.ptr != end)
         throw Exception("Could not convert variant of type (String) into type (Double)");
@@ -43,11 +45,16 @@ double ParseDouble(const std::string& text) {
 
 bool Variant::AsBool() const {
     switch (GetKind()) {
-    case Kind::Null: return false;
-    case Kind::Bool: return std::get<bool>(m_value);
-    case Kind::Int: return std::get<std::int64_t>(m_value) != 0;
-    case Kind::Double: return std::get<double>(m_value) != 0;
-    case Kind::Date: return std::get<DateTimeValue>(m_value).Days != 0;
+    case Kind::Null:
+        return false;
+    case Kind::Bool:
+        return std::get<bool>(m_value);
+    case Kind::Int:
+        return std::get<std::int64_t>(m_value) != 0;
+    case Kind::Double:
+        return std::get<double>(m_value) != 0;
+    case Kind::Date:
+        return std::get<DateTimeValue>(m_value).Days != 0;
     default: {
         std::string s = AsAnsi();
         if (s == "True" || s == "true" || s == "TRUE") return true;
@@ -59,58 +66,63 @@ bool Variant::AsBool() const {
 
 std::int64_t Variant::AsInt() const {
     switch (GetKind()) {
-    case Kind::Null: return 0;
-    case Kind::Bool: return std::get<bool>(m_value) ? -1 : 0;
-    case Kind::Int: return std::get<std::int64_t>(m_value);
-    case Kind::Double: return RoundToInt64(std::get<double>(m_value), "Double");
-    case Kind::Date: return RoundToInt64(std::trunc(std::get<DateTimeValue>(m_value).Days), "Date");
-    default: return RoundToInt64(ParseDouble(AsAnsi()), "String");
+    case Kind::Null:
+        return 0;
+    case Kind::Bool:
+        return std::get<bool>(m_value) ? -1 : 0;
+    case Kind::Int:
+        return std::get<std::int64_t>(m_value);
+    case Kind::Double:
+        return RoundToInt64(std::get<double>(m_value), "Double");
+    case Kind::Date:
+        return RoundToInt64(std::trunc(std::get<DateTimeValue>(m_value).Days), "Date");
+    default:
+        return RoundToInt64(ParseDouble(AsAnsi()), "String");
     }
 }
 
 double Variant::AsDouble() const {
     switch (GetKind()) {
-    case Kind::Null: return 0;
-    case Kind::Bool: return std::get<bool>(m_value) ? -1 : 0;
-    case Kind::Int: return static_cast<double>(std::get<std::int64_t>(m_value));
-    case Kind::Double: return std::get<double>(m_value);
-    case Kind::Date: return std::get<DateTimeValue>(m_value).Days;
-    default: return ParseDouble(AsAnsi());
+    case Kind::Null:
+        return 0;
+    case Kind::Bool:
+        return std::get<bool>(m_value) ? -1 : 0;
+    case Kind::Int:
+        return static_cast<double>(std::get<std::int64_t>(m_value));
+    case Kind::Double:
+        return std::get<double>(m_value);
+    case Kind::Date:
+        return std::get<DateTimeValue>(m_value).Days;
+    default:
+        return ParseDouble(AsAnsi());
     }
 }
 
 std::string Variant::AsAnsi() const {
     switch (GetKind()) {
-    case Kind::Null: return {};
-    case Kind::Bool: return std::get<bool>(m_value) ? "True" : "False";
-    case Kind::Int: return std::to_string(std::get<std::int64_t>(m_value));
-    case Kind::Double: return FormatDouble(std::get<double>(m_value));
+    case Kind::Null:
+        return {};
+    case Kind::Bool:
+        return std::get<bool>(m_value) ? "True" : "False";
+    case Kind::Int:
+        return std::to_string(std::get<std::int64_t>(m_value));
+    case Kind::Double:
+        return FormatDouble(std::get<double>(m_value));
     case Kind::Date: {
         // dd.mm.yyyy hh:nn:ss from the day count.
-        double days = std::get<DateTimeValue>(m_value).Days;
-        long long whole = static_cast<long long>(std::floor(days));
-        long long secs = std::llround((days - static_cast<double>(whole)) * 86400.0);
-        // Civil date from days since 1899-12-30 (Howard Hinnant's algorithm).
-        long long z = whole - 25569 + 719468; // to days since 1970-01-01, then shifted
-        long long era = (z >= 0 ? z : z - 146096) / 146097;
-        long long doe = z - era * 146097;
-        long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-        long long y = yoe + era * 400;
-        long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-        long long mp = (5 * doy + 2) / 153;
-        long long d = doy - (153 * mp + 2) / 5 + 1;
-        long long m = mp < 10 ? mp + 3 : mp - 9;
-        if (m <= 2) ++y;
+        const CivilDateTime t = DecodeDateTime(std::get<DateTimeValue>(m_value).Days);
         char buf[128];
-        if (secs == 0)
-            std::snprintf(buf, sizeof buf, "%02lld.%02lld.%04lld", d, m, y);
+        if (!t.HasTime())
+            std::snprintf(buf, sizeof buf, "%02d.%02d.%04lld", t.Day, t.Month, t.Year);
         else
-            std::snprintf(buf, sizeof buf, "%02lld.%02lld.%04lld %02lld:%02lld:%02lld", d, m, y,
-                          secs / 3600, secs / 60 % 60, secs % 60);
+            std::snprintf(buf, sizeof buf, "%02d.%02d.%04lld %02d:%02d:%02d", t.Day, t.Month,
+                          t.Year, t.Hour, t.Minute, t.Second);
         return buf;
     }
-    case Kind::AnsiString: return std::get<std::string>(m_value);
-    case Kind::WideString: return WideToAnsi(std::get<std::u16string>(m_value));
+    case Kind::AnsiString:
+        return std::get<std::string>(m_value);
+    case Kind::WideString:
+        return WideToAnsi(std::get<std::u16string>(m_value));
     }
     return {};
 }

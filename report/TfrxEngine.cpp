@@ -1,6 +1,7 @@
 // Running the report pages: page-level objects in an invisible band, stretched and stored.
 #include "report/TfrxEngine.h"
 
+#include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "report/TfrxBand.h"
 #include "report/TfrxPage.h"
@@ -9,31 +10,9 @@
 #include "report/TfrxStretcheable.h"
 
 #include <cmath>
-#include <ctime>
 
 namespace cf {
-namespace {
-
-// Local date and time as days since 30 December 1899.
-std::pair<double, double> LocalDateAndTime() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    // Days from 1899-12-30 to the civil date (Howard Hinnant's days_from_civil).
-    int y = local.tm_year + 1900;
-    unsigned m = static_cast<unsigned>(local.tm_mon + 1);
-    unsigned d = static_cast<unsigned>(local.tm_mday);
-    y -= m <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    double days = era * 146097.0 + static_cast<double>(doe) - 719468.0 + 25569.0;
-    double time = (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) / 86400.0;
-    return {days, time};
-}
-
-} // namespace
+namespace {} // namespace
 
 void TfrxEngine::CheckDesign() {
     // Bands and data sets are not supported: a design holding them gets an error rather than a
@@ -43,20 +22,22 @@ void TfrxEngine::CheckDesign() {
         if (!reportPage) continue;
         for (TfrxComponent* object : reportPage->Objects())
             if (dynamic_cast<TfrxBand*>(object))
-                m_report.Errors().Add("Band " + object->Name + " is not supported: objects must "
-                                                               "lie directly on the page");
+                m_report.Errors().Add("Band " + object->Name +
+                                      " is not supported: objects must "
+                                      "lie directly on the page");
         if (!reportPage->DataSetName.empty())
-            m_report.Errors().Add("Page " + reportPage->Name + " uses a data set, which is not "
-                                                               "supported");
+            m_report.Errors().Add("Page " + reportPage->Name +
+                                  " uses a data set, which is not "
+                                  "supported");
     }
 }
 
 bool TfrxEngine::Run() {
     TfrxPreviewPages& store = m_report.PreviewPages();
     store.Initialize();
-    auto [date, time] = LocalDateAndTime();
-    m_startDate = DateTimeValue{date};
-    m_startTime = DateTimeValue{time};
+    const LocalDateTime now = LocalNow();
+    m_startDate = DateTimeValue{now.Date};
+    m_startTime = DateTimeValue{now.Time};
     m_running = true;
     CheckDesign();
     if (!m_report.Errors().Empty()) {
@@ -72,7 +53,8 @@ bool TfrxEngine::Run() {
     } finally{*this};
 
     for (TfrxPage* page : m_report.Pages())
-        if (auto* reportPage = dynamic_cast<TfrxReportPage*>(page)) store.AddSourcePage(*reportPage);
+        if (auto* reportPage = dynamic_cast<TfrxReportPage*>(page))
+            store.AddSourcePage(*reportPage);
 
     m_finalPass = true;
     m_totalPages = 0;
@@ -125,7 +107,8 @@ void TfrxEngine::ShowBand(TfrxBand& band) {
         m_curY += band.Height();
     } catch (...) {
         for (int i = 0; i < prepared; ++i)
-            if (auto* rc = dynamic_cast<TfrxReportComponent*>(band.Objects()[static_cast<size_t>(i)]))
+            if (auto* rc =
+                    dynamic_cast<TfrxReportComponent*>(band.Objects()[static_cast<size_t>(i)]))
                 rc->AfterPrint();
         throw;
     }
@@ -167,7 +150,8 @@ void TfrxEngine::Stretch(TfrxBand& band, int& prepared) {
             if (!g || g->ShiftAmount <= 0) continue;
             for (TfrxComponent* other : objects) {
                 auto* view = dynamic_cast<TfrxView*>(other);
-                if (!view || other == grown || other->Top() < grown->Top() + grown->Height() - g->ShiftAmount)
+                if (!view || other == grown ||
+                    other->Top() < grown->Top() + grown->Height() - g->ShiftAmount)
                     continue;
                 bool overlaps = other->Left() < grown->Left() + grown->Width() &&
                                 grown->Left() < other->Left() + other->Width();

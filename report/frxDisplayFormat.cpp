@@ -1,6 +1,8 @@
 // Numeric pictures and C-style formats, date patterns and boolean texts.
 #include "report/frxDisplayFormat.h"
 
+#include "platform/DateTime.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -30,7 +32,8 @@ std::string Picture(double value, const std::string& picture) {
     size_t point = picture.find('.');
     int decimals = 0;
     if (point != std::string::npos)
-        for (size_t i = point + 1; i < picture.size() && (picture[i] == '0' || picture[i] == '#'); ++i)
+        for (size_t i = point + 1; i < picture.size() && (picture[i] == '0' || picture[i] == '#');
+             ++i)
             ++decimals;
     bool thousands = picture.find(',') != std::string::npos &&
                      (point == std::string::npos || picture.find(',') < point);
@@ -38,7 +41,8 @@ std::string Picture(double value, const std::string& picture) {
     std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(value));
     std::string digits = buf;
     std::string intPart = digits.substr(0, digits.find('.'));
-    std::string fracPart = digits.find('.') == std::string::npos ? "" : digits.substr(digits.find('.'));
+    std::string fracPart =
+        digits.find('.') == std::string::npos ? "" : digits.substr(digits.find('.'));
     if (thousands)
         for (int i = static_cast<int>(intPart.size()) - 3; i > 0; i -= 3)
             intPart.insert(static_cast<size_t>(i), ",");
@@ -46,18 +50,7 @@ std::string Picture(double value, const std::string& picture) {
 }
 
 std::string DatePattern(double days, const std::string& pattern) {
-    long long whole = static_cast<long long>(std::floor(days));
-    long long secs = std::llround((days - static_cast<double>(whole)) * 86400.0);
-    long long z = whole - 25569 + 719468;
-    long long era = (z >= 0 ? z : z - 146096) / 146097;
-    long long doe = z - era * 146097;
-    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long y = yoe + era * 400;
-    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long long mp = (5 * doy + 2) / 153;
-    long long d = doy - (153 * mp + 2) / 5 + 1;
-    long long m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
+    const CivilDateTime t = DecodeDateTime(days);
     std::string out;
     auto two = [](long long v) {
         char b[8];
@@ -73,14 +66,22 @@ std::string DatePattern(double days, const std::string& pattern) {
             }
             return false;
         };
-        if (take("yyyy")) out += std::to_string(y);
-        else if (take("yy")) out += two(y);
-        else if (take("mm")) out += two(m);
-        else if (take("dd")) out += two(d);
-        else if (take("hh")) out += two(secs / 3600);
-        else if (take("nn")) out += two(secs / 60 % 60);
-        else if (take("ss")) out += two(secs % 60);
-        else out += pattern[i++];
+        if (take("yyyy"))
+            out += std::to_string(t.Year);
+        else if (take("yy"))
+            out += two(t.Year);
+        else if (take("mm"))
+            out += two(t.Month);
+        else if (take("dd"))
+            out += two(t.Day);
+        else if (take("hh"))
+            out += two(t.Hour);
+        else if (take("nn"))
+            out += two(t.Minute);
+        else if (take("ss"))
+            out += two(t.Second);
+        else
+            out += pattern[i++];
     }
     return out;
 }
@@ -91,10 +92,23 @@ TfrxFormat ParseInlineFormat(const std::string& text) {
     TfrxFormat f;
     if (text.empty()) return f;
     switch (text[0]) {
-    case 'B': case 'b': f.Kind = fkBoolean; break;
-    case 'D': case 'd': case 'T': case 't': f.Kind = fkDateTime; break;
-    case 'N': case 'n': f.Kind = fkNumeric; break;
-    default: f.Kind = fkText; break;
+    case 'B':
+    case 'b':
+        f.Kind = fkBoolean;
+        break;
+    case 'D':
+    case 'd':
+    case 'T':
+    case 't':
+        f.Kind = fkDateTime;
+        break;
+    case 'N':
+    case 'n':
+        f.Kind = fkNumeric;
+        break;
+    default:
+        f.Kind = fkText;
+        break;
     }
     f.FormatStr = text.substr(1);
     if (f.Kind == fkNumeric) {
@@ -115,7 +129,8 @@ TfrxFormat ParseInlineFormat(const std::string& text) {
 std::optional<std::string> FormatValue(const Variant& value, const TfrxFormat& format) {
     try {
         switch (format.Kind) {
-        case fkText: return value.AsAnsi();
+        case fkText:
+            return value.AsAnsi();
         case fkNumeric: {
             const std::string& fmt = format.FormatStr;
             std::string text;
@@ -137,15 +152,19 @@ std::optional<std::string> FormatValue(const Variant& value, const TfrxFormat& f
             if (!format.DecimalSeparator.empty() || !format.ThousandSeparator.empty()) {
                 std::string out;
                 for (char c : text) {
-                    if (c == '.' && !format.DecimalSeparator.empty()) out += format.DecimalSeparator;
-                    else if (c == ',' && !format.ThousandSeparator.empty()) out += format.ThousandSeparator;
-                    else out += c;
+                    if (c == '.' && !format.DecimalSeparator.empty())
+                        out += format.DecimalSeparator;
+                    else if (c == ',' && !format.ThousandSeparator.empty())
+                        out += format.ThousandSeparator;
+                    else
+                        out += c;
                 }
                 text = out;
             }
             return text;
         }
-        case fkDateTime: return DatePattern(value.AsDouble(), format.FormatStr);
+        case fkDateTime:
+            return DatePattern(value.AsDouble(), format.FormatStr);
         case fkBoolean: {
             size_t comma = format.FormatStr.find(',');
             if (comma == std::string::npos) return std::nullopt;
