@@ -30,6 +30,6 @@ for t in "${targets[@]}"; do
     echo "$t: finding, see $log and $artifacts/" >&2
     exit 1
   fi
-  grep -E '^#[0-9]+ +DONE' "$log" | tail -1
+  grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true
   grep -E '^stat::number_of_executed_units' "$log" || true
 done
