@@ -6,6 +6,7 @@
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"
 #include "report/TfrxReport.h"
+#include "ThreePageReport.h"
 #include "support/RecordingMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -87,15 +88,7 @@ public:
 class ThreePageExport : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_report.ScriptLanguage = "C++Script";
-        m_report.ScriptText = {"{", "}"};
-        auto* page = m_report.CreateChild<TfrxReportPage>();
-        page->Name = "Page1";
-        page->LeftMargin = page->TopMargin = 10;
-        page->PageCount = 3;
-        auto* memo = page->CreateChild<TfrxMemoView>();
-        memo->Name = "Memo1";
-        memo->Memo = {u"Page [Page#]"};
+        test::DesignThreePages(m_report, u"Page [Page#]");
         ASSERT_TRUE(m_report.PrepareReport(true));
         ASSERT_EQ(m_report.PreviewPages().Count(), 3);
     }

@@ -9,6 +9,7 @@
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"
 #include "report/TfrxReport.h"
+#include "ThreePageReport.h"
 #include "support/RecordingMessageBox.h"
 #include "support/TestSupport.h"
 
@@ -63,19 +64,11 @@ private:
 class ThreePagePdf : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_report.ScriptLanguage = "C++Script";
-        m_report.ScriptText = {"{", "}"};
-        auto* page = m_report.CreateChild<TfrxReportPage>();
-        page->Name = "Page1";
-        page->LeftMargin = page->TopMargin = 10;
-        page->PageCount = 3;
-        auto* memo = page->CreateChild<TfrxMemoView>();
-        memo->Name = "Memo1";
-        memo->SetLeft(20);
-        memo->SetTop(20);
-        memo->SetWidth(300);
-        memo->SetHeight(30);
-        memo->Memo = {u"Pagina [Page#]"};
+        TfrxMemoView& memo = test::DesignThreePages(m_report, u"Pagina [Page#]");
+        memo.SetLeft(20);
+        memo.SetTop(20);
+        memo.SetWidth(300);
+        memo.SetHeight(30);
         ASSERT_TRUE(m_report.PrepareReport(true));
         ASSERT_EQ(m_report.PreviewPages().Count(), 3);
     }

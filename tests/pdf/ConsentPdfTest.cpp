@@ -19,8 +19,6 @@
 namespace cf {
 namespace {
 
-const char* const kGuid = "{6F9619FF-8B86-4011-B42D-00C04FC964FF}";
-
 // Exports the consent form of one record with the template's settings, as the batch front end
 // does, with a fixed document identifier and time; settings change the export's options.
 class ConsentPdfTest : public ::testing::Test {
@@ -37,12 +35,7 @@ protected:
         EXPECT_TRUE(dm->rp->Errors().Empty());
         TfrxPDFExport& pdf = *dm->frxPDFExport1;
         pdf.ShowDialog = false;
-        pdf.FixedGuid = kGuid;
-        std::tm t{};
-        t.tm_year = 118;
-        t.tm_mon = 5;
-        t.tm_mday = 27;
-        pdf.FixedTime = t;
+        test::FixDocumentIdentity(pdf);
         if (settings) settings(pdf);
         const std::filesystem::path file = drive / ("consent" + std::to_string(++m_count) + ".pdf");
         pdf.FileName = file.string();

@@ -59,18 +59,11 @@ TEST(FontTableTest, RecordsAreKeyedByExactFamilyAndWholeStyleSet) {
     EXPECT_TRUE(pdf.FontTable().empty());
 }
 
-const char* const kGuid = "{6F9619FF-8B86-4011-B42D-00C04FC964FF}";
-
 // Writes documents through a test-only page content: positioned lines in table fonts.
 class FontPdfTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pdf.FixedGuid = kGuid;
-        std::tm t{};
-        t.tm_year = 118;
-        t.tm_mon = 5;
-        t.tm_mday = 27;
-        pdf.FixedTime = t;
+        test::FixDocumentIdentity(pdf);
         pdf.ShowDialog = false;
         pdf.FileName = File().string();
     }

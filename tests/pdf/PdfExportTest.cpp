@@ -23,7 +23,7 @@
 namespace cf {
 namespace {
 
-const char* const kGuid = "{6F9619FF-8B86-4011-B42D-00C04FC964FF}";
+const char* const kGuid = test::kFixedGuid;
 
 std::tm FixedClock() {
     std::tm t{};

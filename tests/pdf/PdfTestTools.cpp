@@ -1,6 +1,8 @@
 // Test helpers for PDF files: running the PDF readers (qpdf, poppler) on a file.
 #include "pdf/PdfTestTools.h"
 
+#include "pdf/TfrxPDFExport.h"
+
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -35,6 +37,15 @@ std::string QpdfStreamData(const std::filesystem::path& file, int n, const std::
     if (!password.empty()) args.push_back("--password=" + password);
     args.push_back(file.string());
     return RunPdfTool("qpdf", args).Stdout;
+}
+
+void FixDocumentIdentity(TfrxPDFExport& pdf) {
+    pdf.FixedGuid = kFixedGuid;
+    std::tm t{};
+    t.tm_year = 2018 - 1900;
+    t.tm_mon = 5;
+    t.tm_mday = 27;
+    pdf.FixedTime = t;
 }
 
 void EnsureGuiApplication() {

@@ -7,6 +7,10 @@
 
 #include "support/TestSupport.h"
 
+namespace cf {
+class TfrxPDFExport;
+}
+
 namespace cf::test {
 
 // Runs a reader from /usr/bin with the given arguments.
@@ -24,6 +28,12 @@ std::string QpdfShowObject(const std::filesystem::path& file, int n,
 // The decoded data of stream object n as qpdf decrypts and inflates it.
 std::string QpdfStreamData(const std::filesystem::path& file, int n,
                            const std::string& password = "");
+
+// The identifier text that tests give the export instead of a fresh GUID.
+inline constexpr const char* kFixedGuid = "{6F9619FF-8B86-4011-B42D-00C04FC964FF}";
+
+// Makes a run's output repeatable: the fixed identifier and the local date 2018-06-27 00:00.
+void FixDocumentIdentity(TfrxPDFExport& pdf);
 
 // Creates the process's application object (offscreen) when there is none yet: the picture
 // road of the page content draws through Qt's raster painter.
