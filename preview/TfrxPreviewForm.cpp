@@ -304,6 +304,10 @@ void TfrxPreviewForm::ProgressStop(TfrxProgressType type, int) {
         RefreshPages();
         SetPageNo(1);
         emit PreparationFinished();
+        if (m_closeAfterRun) {
+            m_closeAfterRun = false;
+            reject();
+        }
         return;
     }
     m_progress.reset();

@@ -40,6 +40,7 @@ public:
     void ProgressStart(TfrxProgressType type, int value) override;
     void Progress(TfrxProgressType type, int value) override;
     void ProgressStop(TfrxProgressType type, int value) override;
+    void EngineStartFailed() override { m_closeAfterRun = true; }
 
     // Commands of the toolbar.
     void Print();
@@ -124,6 +125,8 @@ private:
     bool m_preparing = false;
     int m_preparationsDone = 0;
     bool m_closeAfterPaint = false;
+    // Set when the engine could not start: the window closes when the run ends.
+    bool m_closeAfterRun = false;
 };
 
 } // namespace cf

@@ -42,6 +42,7 @@ bool TfrxEngine::Run() {
     CheckDesign();
     if (!m_report.Errors().Empty()) {
         m_running = false;
+        if (m_report.ProgressListener) m_report.ProgressListener->EngineStartFailed();
         return false;
     }
     struct Finally {

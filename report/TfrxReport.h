@@ -40,6 +40,9 @@ public:
     virtual void ProgressStart(TfrxProgressType type, int value) = 0;
     virtual void Progress(TfrxProgressType type, int value) = 0;
     virtual void ProgressStop(TfrxProgressType type, int value) = 0;
+    // The engine could not start (a design it cannot run): an open preview closes once the
+    // run has ended.
+    virtual void EngineStartFailed() {}
 };
 
 // A sorted list of message lines that drops a line equal to one already listed.

@@ -5,7 +5,9 @@
 #include "preview/PageView.h"
 #include "preview/TfrxPreviewForm.h"
 #include "preview/TfrxProgress.h"
+#include "report/TfrxBand.h"
 #include "report/TfrxPage.h"
+#include "report/TfrxReport.h"
 #include "report/TfrxPreviewPages.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -341,6 +344,31 @@ TEST_F(PreviewWindow, ZoomChangesTheDrawnSize) {
         EXPECT_LT(form.Zoom(), 1.0);
         EXPECT_LE(form.View().height(), form.findChild<QWidget*>("PreviewScroll")->height());
     });
+}
+
+// A design the engine cannot run (a band on the page) is reported once, and the preview that
+// the report opened for it closes by itself instead of showing nothing.
+TEST_F(PreviewWindow, ADesignTheEngineCannotRunClosesThePreviewAfterItsError) {
+    TfrxReport report;
+    report.ScriptLanguage = "C++Script";
+    report.ScriptText = {"{", "}"};
+    auto* page = report.CreateChild<TfrxReportPage>();
+    page->Name = "Page1";
+    page->CreateChild<TfrxNullBand>()->Name = "Band1";
+    test::NextModalDialog box("OK");
+    // Should the window stay open, close it after a while so the test fails instead of hanging.
+    bool stayedOpen = false;
+    QTimer::singleShot(8000, [&] {
+        if (auto* form = qobject_cast<TfrxPreviewForm*>(QApplication::activeModalWidget())) {
+            stayedOpen = true;
+            form->reject();
+        }
+    });
+    report.ShowReport(true);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_TRUE(box.Appeared());
+    EXPECT_TRUE(box.Text().contains("Band Band1 is not supported")) << box.Text().toStdString();
+    EXPECT_EQ(report.PreviewPages().Count(), 0);
 }
 
 } // namespace
