@@ -115,7 +115,7 @@ private:
             if (memo->Highlight.Active) memo->SetFont(memo->Highlight.Font);
             memo->TotalPages = m_pages.Count();
             memo->CopyNo = 1;
-            ExpandPageMacros(*memo);
+            memo->ExpandPageMacros();
         }
         m_filter.ExportObject(object);
         if (m_report.Terminated) throw EExportTerminated();
@@ -124,26 +124,6 @@ private:
     static bool IsOnDataBand(const TfrxComponent&) {
         // This system's reports have no data bands.
         return false;
-    }
-
-    void ExpandPageMacros(TfrxCustomMemoView& memo) {
-        const std::u16string total = AnsiToWideNumber(m_pages.Count());
-        for (std::u16string& line : memo.Memo) {
-            ReplaceAll(line, u"[TotalPages#]", total);
-            ReplaceAll(line, u"[CopyName#]", u"");
-        }
-    }
-
-    static std::u16string AnsiToWideNumber(int n) {
-        std::string s = std::to_string(n);
-        return std::u16string(s.begin(), s.end());
-    }
-
-    static void ReplaceAll(std::u16string& text, std::u16string_view what,
-                           std::u16string_view with) {
-        for (size_t pos = text.find(what); pos != std::u16string::npos;
-             pos = text.find(what, pos + with.size()))
-            text.replace(pos, what.size(), with);
     }
 
     TfrxPreviewPages& m_pages;

@@ -3,14 +3,20 @@
 
 #include "report/TfrxReport.h"
 
+#include <string>
+#include <string_view>
+
 namespace cf {
 
-TfrxCustomMemoView::TfrxCustomMemoView() { ComponentStyle.Exclude(csDefaultDiff); }
+TfrxCustomMemoView::TfrxCustomMemoView() {
+    ComponentStyle.Exclude(csDefaultDiff);
+}
 
 std::u16string TfrxCustomMemoView::Text() const {
     std::u16string out;
     size_t size = 0;
-    for (const auto& line : Memo) size += line.size() + 2;
+    for (const auto& line : Memo)
+        size += line.size() + 2;
     out.reserve(size);
     for (const auto& line : Memo) {
         out += line;
@@ -51,6 +57,36 @@ void TfrxCustomMemoView::GetData() {
     TfrxReport* report = Report();
     if (!report || !AllowExpressions || IsDataField()) return;
     report->SubstituteMemo(*this);
+}
+
+namespace {
+
+constexpr std::u16string_view kTotalPagesMacro = u"[TotalPages#]";
+constexpr std::u16string_view kCopyNameMacro = u"[CopyName#]";
+
+void ReplaceAll(std::u16string& text, std::u16string_view what, std::u16string_view with) {
+    for (size_t pos = text.find(what); pos != std::u16string::npos;
+         pos = text.find(what, pos + with.size()))
+        text.replace(pos, what.size(), with);
+}
+
+} // namespace
+
+bool TfrxCustomMemoView::HasPageMacros() const {
+    for (const std::u16string& line : Memo)
+        if (line.find(kTotalPagesMacro) != std::u16string::npos ||
+            line.find(kCopyNameMacro) != std::u16string::npos)
+            return true;
+    return false;
+}
+
+void TfrxCustomMemoView::ExpandPageMacros() {
+    const std::string digits = std::to_string(TotalPages);
+    const std::u16string total(digits.begin(), digits.end());
+    for (std::u16string& line : Memo) {
+        ReplaceAll(line, kTotalPagesMacro, total);
+        ReplaceAll(line, kCopyNameMacro, {}); // no copy names are set in this system
+    }
 }
 
 } // namespace cf

@@ -54,10 +54,17 @@ public:
     std::string Style;
 
     // Run-time state.
-    Variant Value;         // value of the last evaluated expression
-    Variant LastValue;     // last printed value, for SuppressRepeated
-    int TotalPages = 0;    // for the text macros
+    Variant Value;      // value of the last evaluated expression
+    Variant LastValue;  // last printed value, for SuppressRepeated
+    int TotalPages = 0; // for the text macros
     int CopyNo = 0;
+
+    // Whether the text holds "[TotalPages#]" or "[CopyName#]", which preparation leaves for
+    // the drawing or export that knows the page count.
+    bool HasPageMacros() const;
+    // Puts TotalPages in place of "[TotalPages#]" and the copy name (none is ever set) in place
+    // of "[CopyName#]".
+    void ExpandPageMacros();
 
     void BeforePrint() override;
     void GetData() override;

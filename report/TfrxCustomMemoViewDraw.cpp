@@ -173,38 +173,20 @@ namespace {
 // afterwards, so a later drawing with another page count finds the macros again.
 class PageMacros {
 public:
-    PageMacros(std::vector<std::u16string>& memo, int totalPages) : m_memo(memo) {
-        static constexpr std::u16string_view kTotal = u"[TotalPages#]";
-        static constexpr std::u16string_view kCopyName = u"[CopyName#]";
-        bool any = false;
-        for (const std::u16string& line : memo)
-            any = any || line.find(kTotal) != std::u16string::npos ||
-                  line.find(kCopyName) != std::u16string::npos;
-        if (!any) return;
-        m_saved = memo;
+    explicit PageMacros(TfrxCustomMemoView& memo) : m_memo(memo) {
+        if (!memo.HasPageMacros()) return;
+        m_saved = memo.Memo;
         m_restore = true;
-        const std::string digits = std::to_string(totalPages);
-        const std::u16string total(digits.begin(), digits.end());
-        for (std::u16string& line : memo) {
-            ReplaceAll(line, kTotal, total);
-            ReplaceAll(line, kCopyName, {}); // no copy names are set in this system
-        }
+        memo.ExpandPageMacros();
     }
     ~PageMacros() {
-        if (m_restore) m_memo = std::move(m_saved);
+        if (m_restore) m_memo.Memo = std::move(m_saved);
     }
     PageMacros(const PageMacros&) = delete;
     PageMacros& operator=(const PageMacros&) = delete;
 
 private:
-    static void ReplaceAll(std::u16string& text, std::u16string_view what,
-                           std::u16string_view with) {
-        for (size_t pos = text.find(what); pos != std::u16string::npos;
-             pos = text.find(what, pos + with.size()))
-            text.replace(pos, what.size(), with);
-    }
-
-    std::vector<std::u16string>& m_memo;
+    TfrxCustomMemoView& m_memo;
     std::vector<std::u16string> m_saved;
     bool m_restore = false;
 };
@@ -215,7 +197,7 @@ void TfrxCustomMemoView::Draw(Canvas& canvas, Extended scaleX, Extended scaleY, 
                               Extended offsetY) {
     TfrxDrawText& engine = DrawTextEngine();
     engine.UseDefaultCharset = UseDefaultCharset;
-    const PageMacros macros(Memo, TotalPages);
+    const PageMacros macros(*this);
     const TColor savedColor = Color;
     try {
         LayoutLock lock(engine);
