@@ -17,13 +17,7 @@
 namespace cf {
 namespace {
 
-TFont MakeFont(const std::string& name, TFontStyles style, int height) {
-    TFont font;
-    font.SetName(name);
-    font.SetStyle(style);
-    font.SetHeight(height);
-    return font;
-}
+using test::MakeFont;
 
 TFont TitleFont() {
     TFont font = MakeFont("Times New Roman", fsBold, -20);

@@ -1,6 +1,7 @@
 // Font records of the PDF export: the em-sized copy, metrics, names, glyph strings and program.
 #include "pdf/TfrxPDFFont.h"
 
+#include "pdf/PdfTestTools.h"
 #include "platform/CodePage.h"
 #include "platform/FontData.h"
 
@@ -12,13 +13,7 @@
 namespace cf {
 namespace {
 
-TFont MakeFont(const std::string& name, TFontStyles style, int height = -20) {
-    TFont font;
-    font.SetName(name);
-    font.SetStyle(style);
-    font.SetHeight(height);
-    return font;
-}
+using test::MakeFont;
 
 TFont TitleFont() {
     TFont font = MakeFont("Times New Roman", fsBold);

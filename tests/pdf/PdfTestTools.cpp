@@ -39,6 +39,14 @@ std::string QpdfStreamData(const std::filesystem::path& file, int n, const std::
     return RunPdfTool("qpdf", args).Stdout;
 }
 
+TFont MakeFont(const std::string& name, TFontStyles style, int height) {
+    TFont font;
+    font.SetName(name);
+    font.SetStyle(style);
+    font.SetHeight(height);
+    return font;
+}
+
 void FixDocumentIdentity(TfrxPDFExport& pdf) {
     pdf.FixedGuid = kFixedGuid;
     std::tm t{};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Font.h"
 #include "support/TestSupport.h"
 
 namespace cf {
@@ -28,6 +29,9 @@ std::string QpdfShowObject(const std::filesystem::path& file, int n,
 // The decoded data of stream object n as qpdf decrypts and inflates it.
 std::string QpdfStreamData(const std::filesystem::path& file, int n,
                            const std::string& password = "");
+
+// A memo font of the tests: family, style and pixel height.
+TFont MakeFont(const std::string& name, TFontStyles style, int height = -20);
 
 // The identifier text that tests give the export instead of a fresh GUID.
 inline constexpr const char* kFixedGuid = "{6F9619FF-8B86-4011-B42D-00C04FC964FF}";
