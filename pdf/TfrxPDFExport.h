@@ -61,29 +61,13 @@ public:
     void FinishPage(TfrxReportPage& page, int index) override;
     void Finish() override;
 
-    // Published properties.
-    bool Compressed = true;
-    bool EmbeddedFonts = false;
-    bool EmbedFontsIfProtected = true;
-    bool OpenAfterExport = false;
-    bool PrintOptimized = false;
-    bool Outline = false;
-    bool Background = false;
-    bool HTMLTags = true;
-    std::u16string Title;
-    std::u16string Author = u"ReportPack";
-    std::u16string Subject = u"ReportPack PDF export";
-    std::u16string Keywords;
-    std::u16string Creator;
-    std::u16string Producer;
-    bool HideToolbar = false;
-    bool HideMenubar = false;
-    bool HideWindowUI = false;
-    bool FitWindow = false;
-    bool CenterWindow = false;
-    bool PrintScaling = false;
-    std::string OwnerPassword; // system ANSI code page
-    std::string UserPassword;  // system ANSI code page
+    // Published properties, one per line of PdfExportOptions.def.
+#define CF_PDF_STORED_BOOL(Member, Default) bool Member = Default;
+#define CF_PDF_BOOL(Member, Default, ...) bool Member = Default;
+#define CF_PDF_TEXT(Member, Default, ...) std::u16string Member = Default;
+#define CF_PDF_PASSWORD(Member, ...) std::string Member;
+#define CF_PDF_CHOICE(Member, Type, Default, ...) Type Member = Default;
+#include "pdf/PdfExportOptions.def"
     TfrxPDFEncBits ProtectionFlags() const { return m_protection.ProtectionFlags(); }
     void SetProtectionFlags(TfrxPDFEncBits flags) { m_protection.SetProtectionFlags(flags); }
 

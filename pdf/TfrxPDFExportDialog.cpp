@@ -2,6 +2,7 @@
 // dialog.
 #include "pdf/TfrxPDFExportDialog.h"
 
+#include "pdf/PdfExportOptions.h"
 #include "pdf/TfrxPDFExport.h"
 #include "platform/CodePage.h"
 #include "platform/DrivePath.h"
@@ -17,13 +18,8 @@ std::function<std::unique_ptr<TfrxPDFExportDialog>()>& DialogFactory() {
 }
 
 void FillControls(const TfrxPDFExport& e, TfrxPDFExportDialog::ControlStates& c) {
-    c.OpenCB = e.OpenAfterExport;
-    c.CompressedCB = e.Compressed;
-    c.EmbeddedCB = e.EmbeddedFonts;
-    c.PrintOptCB = e.PrintOptimized;
-    c.OutlineCB = e.Outline;
+    FillOptionControls(PdfExportOptions(), e, c);
     c.OutlineCBEnabled = e.Outline;
-    c.BackgrCB = e.Background;
     c.AllRB = true;
     c.CurPageRB = false;
     c.PageNumbersRB = false;
@@ -32,59 +28,15 @@ void FillControls(const TfrxPDFExport& e, TfrxPDFExportDialog::ControlStates& c)
         c.AllRB = false;
         c.PageNumbersRB = true;
     }
-    c.OwnPassE = e.OwnerPassword;
-    c.UserPassE = e.UserPassword;
-    const TfrxPDFEncBits flags = e.ProtectionFlags();
-    c.PrintCB = flags.Contains(ePrint);
-    c.CopyCB = flags.Contains(eCopy);
-    c.ModCB = flags.Contains(eModify);
-    c.AnnotCB = flags.Contains(eAnnot);
-    c.TitleE = e.Title;
-    c.AuthorE = e.Author;
-    c.SubjectE = e.Subject;
-    c.KeywordsE = e.Keywords;
-    c.CreatorE = e.Creator;
-    c.ProducerE = e.Producer;
-    c.PrintScalingCB = e.PrintScaling;
-    c.FitWindowCB = e.FitWindow;
-    c.HideMenubarCB = e.HideMenubar;
-    c.CenterWindowCB = e.CenterWindow;
-    c.HideWindowUICB = e.HideWindowUI;
-    c.HideToolbarCB = e.HideToolbar;
 }
 
 void CopyBack(const TfrxPDFExportDialog::ControlStates& c, TfrxPDFExport& e) {
-    e.OwnerPassword = c.OwnPassE;
-    e.UserPassword = c.UserPassE;
-    TfrxPDFEncBits flags;
-    if (c.PrintCB) flags.Include(ePrint);
-    if (c.ModCB) flags.Include(eModify);
-    if (c.CopyCB) flags.Include(eCopy);
-    if (c.AnnotCB) flags.Include(eAnnot);
-    e.SetProtectionFlags(flags);
+    CopyOptionControls(PdfExportOptions(), c, e);
     e.PageNumbers.clear();
     // The flag follows the choice both ways, so choosing "all" after "current page" exports
     // every page again.
     e.CurPage = c.CurPageRB;
     if (!c.CurPageRB && c.PageNumbersRB) e.PageNumbers = c.PageNumbersE;
-    e.OpenAfterExport = c.OpenCB;
-    e.Compressed = c.CompressedCB;
-    e.EmbeddedFonts = c.EmbeddedCB;
-    e.PrintOptimized = c.PrintOptCB;
-    e.Outline = c.OutlineCB;
-    e.Background = c.BackgrCB;
-    e.Title = c.TitleE;
-    e.Author = c.AuthorE;
-    e.Subject = c.SubjectE;
-    e.Keywords = c.KeywordsE;
-    e.Creator = c.CreatorE;
-    e.Producer = c.ProducerE;
-    e.PrintScaling = c.PrintScalingCB;
-    e.FitWindow = c.FitWindowCB;
-    e.HideMenubar = c.HideMenubarCB;
-    e.CenterWindow = c.CenterWindowCB;
-    e.HideWindowUI = c.HideWindowUICB;
-    e.HideToolbar = c.HideToolbarCB;
 }
 
 } // namespace

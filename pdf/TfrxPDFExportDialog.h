@@ -15,28 +15,22 @@ namespace cf {
 class TfrxPDFExportDialog {
 public:
     struct ControlStates {
+        // The options' controls, one per line of PdfExportOptions.def that names a control
+        // (passwords are 8-bit texts in the system ANSI code page).
+#define CF_PDF_BOOL(Member, Default, Control, ...) bool Control = false;
+#define CF_PDF_TEXT(Member, Default, Control, ...) std::u16string Control;
+#define CF_PDF_PASSWORD(Member, Control, ...) std::string Control;
+#define CF_PDF_CHOICE(Member, Type, Default, Control, ...) int Control = 0;
+#define CF_PDF_PERMISSION(Bit, Control, ...) bool Control = false;
+#include "pdf/PdfExportOptions.def"
         // ExportPage
         bool OpenCBVisible = true;
-        bool OpenCB = false;
-        bool CompressedCB = false;
-        bool EmbeddedCB = false;
-        bool PrintOptCB = false;
-        bool OutlineCB = false;
         bool OutlineCBEnabled = false;
-        bool BackgrCB = false;
         // Page range: exactly one of the three is selected.
         bool AllRB = true;
         bool CurPageRB = false;
         bool PageNumbersRB = false;
         std::string PageNumbersE;
-        // InfoPage
-        std::u16string TitleE, AuthorE, SubjectE, KeywordsE, CreatorE, ProducerE;
-        // SecurityPage (8-bit texts in the system code page)
-        std::string OwnPassE, UserPassE;
-        bool PrintCB = false, ModCB = false, CopyCB = false, AnnotCB = false;
-        // ViewerPage
-        bool HideToolbarCB = false, HideMenubarCB = false, HideWindowUICB = false;
-        bool FitWindowCB = false, CenterWindowCB = false, PrintScalingCB = false;
     };
 
     // The save dialog's settings. Paths are host paths (drive paths already mapped).

@@ -1,11 +1,13 @@
 // Builds the options dialog's controls with their names and captions from the resource table.
 #include "preview/PDFExportOptionsForm.h"
 
+#include "platform/Exception.h"
 #include "platform/Resources.h"
 #include "preview/QtText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,6 +27,18 @@ namespace {
 
 QString Text(int key) {
     return AnsiToQString(frxGet(key));
+}
+QString Text(const char* key) {
+    return AnsiToQString(frxGet(key));
+}
+
+// A label is named after its control, the control's kind letters at the end ("E", "CB")
+// replaced by "L": "TitleE" is labelled by "TitleL".
+QString LabelName(const char* control) {
+    QString name = QString::fromLatin1(control);
+    while (!name.isEmpty() && name.back().isUpper())
+        name.chop(1);
+    return name + u'L';
 }
 
 // Lets only the characters of a page list in: digits, "," and "-".
@@ -51,23 +65,6 @@ public:
 
 } // namespace
 
-QCheckBox* PDFExportOptionsForm::CheckBox(QWidget* parent, const char* name, int textKey) {
-    auto* box = new QCheckBox(Text(textKey), parent);
-    box->setObjectName(name);
-    return box;
-}
-
-QLineEdit* PDFExportOptionsForm::LabelledEdit(QFormLayout& form, const char* labelName,
-                                              const char* editName, int textKey) {
-    QWidget* parent = form.parentWidget();
-    auto* label = new QLabel(Text(textKey), parent);
-    label->setObjectName(labelName);
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(editName);
-    form.addRow(label, edit);
-    return edit;
-}
-
 QWidget* PDFExportOptionsForm::TabPage(const char* name, int textKey) {
     auto* page = new QWidget;
     page->setObjectName(name);
@@ -89,12 +86,64 @@ void PDFExportOptionsForm::Column(QWidget* group, std::initializer_list<QWidget*
         layout->addWidget(w);
 }
 
-PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent) : QDialog(parent) {
+QWidget* PDFExportOptionsForm::OptionControl(const PdfExportOption& option) {
+    auto* group = findChild<QWidget*>(option.Group);
+    if (!group) throw Exception(std::string("no group ") + option.Group + " for " + option.Control);
+    QWidget* control = nullptr;
+    switch (option.Kind) {
+    case PdfOptionKind::Bool:
+    case PdfOptionKind::Permission:
+        control = new QCheckBox(Text(option.Caption), group);
+        break;
+    case PdfOptionKind::Text:
+    case PdfOptionKind::Password:
+        control = new QLineEdit(group);
+        break;
+    case PdfOptionKind::Choice: {
+        auto* box = new QComboBox(group);
+        for (const PdfOptionChoice& choice : option.Choices)
+            box->addItem(Text(choice.Caption));
+        control = box;
+        break;
+    }
+    case PdfOptionKind::Permissions:
+        return nullptr;
+    }
+    control->setObjectName(option.Control);
+    if (qobject_cast<QCheckBox*>(control)) {
+        if (auto* form = qobject_cast<QFormLayout*>(group->layout()))
+            form->addRow(control);
+        else
+            group->layout()->addWidget(control);
+        return control;
+    }
+    auto* label = new QLabel(Text(option.Caption), group);
+    label->setObjectName(LabelName(option.Control));
+    label->setBuddy(control);
+    if (auto* form = qobject_cast<QFormLayout*>(group->layout())) {
+        form->addRow(label, control);
+    } else {
+        auto* row = new QWidget(group);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->addWidget(label);
+        rowLayout->addWidget(control, 1);
+        label->setParent(row);
+        control->setParent(row);
+        group->layout()->addWidget(row);
+    }
+    return control;
+}
+
+PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent,
+                                           std::span<const PdfExportOption> options)
+    : QDialog(parent) {
     setObjectName("TfrxPDFExportDialog");
     setWindowTitle(Text(8700));
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName("PageControl1");
 
+    // The tab pages and their groups; the options' controls are put in them below.
     // ExportPage: page range and export settings.
     QWidget* exportPage = TabPage("ExportPage", 107);
     QGroupBox* range = Group(exportPage, "GroupPageRange", 7);
@@ -122,54 +171,33 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent) : QDialog(parent) {
     auto* rangeChoice = new QButtonGroup(range);
     for (QRadioButton* b : {m_allRB, m_curPageRB, m_pageNumbersRB})
         rangeChoice->addButton(b);
-    QGroupBox* quality = Group(exportPage, "GroupQuality", 8);
-    m_compressedCB = CheckBox(quality, "CompressedCB", 8701);
-    m_embeddedCB = CheckBox(quality, "EmbeddedCB", 8702);
-    m_printOptCB = CheckBox(quality, "PrintOptCB", 8703);
-    m_outlineCB = CheckBox(quality, "OutlineCB", 8704);
-    m_backgrCB = CheckBox(quality, "BackgrCB", 8705);
-    Column(quality, {m_compressedCB, m_embeddedCB, m_printOptCB, m_outlineCB, m_backgrCB});
-    m_openCB = CheckBox(exportPage, "OpenCB", 8706);
-    exportPage->layout()->addWidget(m_openCB);
+    Column(Group(exportPage, "GroupQuality", 8), {});
 
     // InfoPage: document information.
-    QGroupBox* docInfo = Group(TabPage("InfoPage", 8972), "DocInfoGB", 8971);
-    auto* infoForm = new QFormLayout(docInfo);
-    m_titleE = LabelledEdit(*infoForm, "TitleL", "TitleE", 8973);
-    m_authorE = LabelledEdit(*infoForm, "AuthorL", "AuthorE", 8974);
-    m_subjectE = LabelledEdit(*infoForm, "SubjectL", "SubjectE", 8975);
-    m_keywordsE = LabelledEdit(*infoForm, "KeywordsL", "KeywordsE", 8976);
-    m_creatorE = LabelledEdit(*infoForm, "CreatorL", "CreatorE", 8977);
-    m_producerE = LabelledEdit(*infoForm, "ProducerL", "ProducerE", 8978);
+    new QFormLayout(Group(TabPage("InfoPage", 8972), "DocInfoGB", 8971));
 
     // SecurityPage: passwords and permissions.
     QWidget* securityPage = TabPage("SecurityPage", 8962);
-    auto* secForm = new QFormLayout(Group(securityPage, "SecGB", 8979));
-    auto* starStyle = new StarPasswordStyle(QStyleFactory::create(style()->name()));
-    starStyle->setParent(this);
-    m_ownPassE = LabelledEdit(*secForm, "OwnPassL", "OwnPassE", 8964);
-    m_userPassE = LabelledEdit(*secForm, "UserPassL", "UserPassE", 8965);
-    for (QLineEdit* edit : {m_ownPassE, m_userPassE}) {
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setStyle(starStyle);
-    }
-    QGroupBox* perm = Group(securityPage, "PermGB", 8980);
-    m_printCB = CheckBox(perm, "PrintCB", 8966);
-    m_modCB = CheckBox(perm, "ModCB", 8967);
-    m_copyCB = CheckBox(perm, "CopyCB", 8968);
-    m_annotCB = CheckBox(perm, "AnnotCB", 8969);
-    Column(perm, {m_printCB, m_modCB, m_copyCB, m_annotCB});
+    new QFormLayout(Group(securityPage, "SecGB", 8979));
+    Column(Group(securityPage, "PermGB", 8980), {});
 
     // ViewerPage: viewer preferences.
-    QGroupBox* viewer = Group(TabPage("ViewerPage", 8981), "ViewerGB", 8982);
-    m_hideToolbarCB = CheckBox(viewer, "HideToolbarCB", 8983);
-    m_hideMenubarCB = CheckBox(viewer, "HideMenubarCB", 8984);
-    m_hideWindowUICB = CheckBox(viewer, "HideWindowUICB", 8985);
-    m_fitWindowCB = CheckBox(viewer, "FitWindowCB", 8986);
-    m_centerWindowCB = CheckBox(viewer, "CenterWindowCB", 8987);
-    m_printScalingCB = CheckBox(viewer, "PrintScalingCB", 8988);
-    Column(viewer, {m_hideToolbarCB, m_hideMenubarCB, m_hideWindowUICB, m_fitWindowCB,
-                    m_centerWindowCB, m_printScalingCB});
+    Column(Group(TabPage("ViewerPage", 8981), "ViewerGB", 8982), {});
+
+    auto* starStyle = new StarPasswordStyle(QStyleFactory::create(style()->name()));
+    starStyle->setParent(this);
+    for (const PdfExportOption& option : options) {
+        if (!option.Control) continue;
+        QWidget* control = OptionControl(option);
+        m_optionControls.emplace_back(&option, control);
+        if (option.Kind == PdfOptionKind::Password) {
+            auto* edit = static_cast<QLineEdit*>(control);
+            edit->setEchoMode(QLineEdit::Password);
+            edit->setStyle(starStyle);
+        }
+    }
+    m_openCB = findChild<QCheckBox*>("OpenCB");
+    m_outlineCB = findChild<QCheckBox*>("OutlineCB");
 
     // Each tab's groups sit at its top.
     for (int i = 0; i < m_tabs->count(); ++i)
@@ -194,68 +222,42 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent) : QDialog(parent) {
 }
 
 void PDFExportOptionsForm::Fill(const TfrxPDFExportDialog::ControlStates& c) {
-    m_openCB->setVisible(c.OpenCBVisible);
-    m_openCB->setChecked(c.OpenCB);
-    m_compressedCB->setChecked(c.CompressedCB);
-    m_embeddedCB->setChecked(c.EmbeddedCB);
-    m_printOptCB->setChecked(c.PrintOptCB);
-    m_outlineCB->setChecked(c.OutlineCB);
-    m_outlineCB->setEnabled(c.OutlineCBEnabled);
-    m_backgrCB->setChecked(c.BackgrCB);
+    for (const auto& [option, control] : m_optionControls) {
+        const PdfOptionValue value = option->GetControl(c);
+        if (auto* box = qobject_cast<QCheckBox*>(control))
+            box->setChecked(std::get<bool>(value));
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            combo->setCurrentIndex(std::get<int>(value));
+        else if (option->Kind == PdfOptionKind::Text)
+            static_cast<QLineEdit*>(control)->setText(
+                WideToQString(std::get<std::u16string>(value)));
+        else
+            static_cast<QLineEdit*>(control)->setText(AnsiToQString(std::get<std::string>(value)));
+    }
+    if (m_openCB) m_openCB->setVisible(c.OpenCBVisible);
+    if (m_outlineCB) m_outlineCB->setEnabled(c.OutlineCBEnabled);
     m_allRB->setChecked(c.AllRB);
     m_curPageRB->setChecked(c.CurPageRB);
     m_pageNumbersRB->setChecked(c.PageNumbersRB);
     m_pageNumbersE->setText(AnsiToQString(c.PageNumbersE));
-    m_titleE->setText(WideToQString(c.TitleE));
-    m_authorE->setText(WideToQString(c.AuthorE));
-    m_subjectE->setText(WideToQString(c.SubjectE));
-    m_keywordsE->setText(WideToQString(c.KeywordsE));
-    m_creatorE->setText(WideToQString(c.CreatorE));
-    m_producerE->setText(WideToQString(c.ProducerE));
-    m_ownPassE->setText(AnsiToQString(c.OwnPassE));
-    m_userPassE->setText(AnsiToQString(c.UserPassE));
-    m_printCB->setChecked(c.PrintCB);
-    m_modCB->setChecked(c.ModCB);
-    m_copyCB->setChecked(c.CopyCB);
-    m_annotCB->setChecked(c.AnnotCB);
-    m_hideToolbarCB->setChecked(c.HideToolbarCB);
-    m_hideMenubarCB->setChecked(c.HideMenubarCB);
-    m_hideWindowUICB->setChecked(c.HideWindowUICB);
-    m_fitWindowCB->setChecked(c.FitWindowCB);
-    m_centerWindowCB->setChecked(c.CenterWindowCB);
-    m_printScalingCB->setChecked(c.PrintScalingCB);
     m_tabs->setCurrentIndex(0);
 }
 
 void PDFExportOptionsForm::Read(TfrxPDFExportDialog::ControlStates& c) const {
-    c.OpenCB = m_openCB->isChecked();
-    c.CompressedCB = m_compressedCB->isChecked();
-    c.EmbeddedCB = m_embeddedCB->isChecked();
-    c.PrintOptCB = m_printOptCB->isChecked();
-    c.OutlineCB = m_outlineCB->isChecked();
-    c.BackgrCB = m_backgrCB->isChecked();
+    for (const auto& [option, control] : m_optionControls) {
+        if (auto* box = qobject_cast<QCheckBox*>(control))
+            option->SetControl(c, box->isChecked());
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            option->SetControl(c, combo->currentIndex());
+        else if (option->Kind == PdfOptionKind::Text)
+            option->SetControl(c, QStringToWide(static_cast<QLineEdit*>(control)->text()));
+        else
+            option->SetControl(c, QStringToAnsi(static_cast<QLineEdit*>(control)->text()));
+    }
     c.AllRB = m_allRB->isChecked();
     c.CurPageRB = m_curPageRB->isChecked();
     c.PageNumbersRB = m_pageNumbersRB->isChecked();
     c.PageNumbersE = QStringToAnsi(m_pageNumbersE->text());
-    c.TitleE = QStringToWide(m_titleE->text());
-    c.AuthorE = QStringToWide(m_authorE->text());
-    c.SubjectE = QStringToWide(m_subjectE->text());
-    c.KeywordsE = QStringToWide(m_keywordsE->text());
-    c.CreatorE = QStringToWide(m_creatorE->text());
-    c.ProducerE = QStringToWide(m_producerE->text());
-    c.OwnPassE = QStringToAnsi(m_ownPassE->text());
-    c.UserPassE = QStringToAnsi(m_userPassE->text());
-    c.PrintCB = m_printCB->isChecked();
-    c.ModCB = m_modCB->isChecked();
-    c.CopyCB = m_copyCB->isChecked();
-    c.AnnotCB = m_annotCB->isChecked();
-    c.HideToolbarCB = m_hideToolbarCB->isChecked();
-    c.HideMenubarCB = m_hideMenubarCB->isChecked();
-    c.HideWindowUICB = m_hideWindowUICB->isChecked();
-    c.FitWindowCB = m_fitWindowCB->isChecked();
-    c.CenterWindowCB = m_centerWindowCB->isChecked();
-    c.PrintScalingCB = m_printScalingCB->isChecked();
 }
 
 } // namespace cf

@@ -1,11 +1,15 @@
 // The PDF options dialog's window: four tabs of named controls, OK and Cancel.
 #pragma once
 
+#include "pdf/PdfExportOptions.h"
 #include "pdf/TfrxPDFExportDialog.h"
 
 #include <QDialog>
 
 #include <initializer_list>
+#include <span>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QFormLayout;
@@ -19,7 +23,9 @@ namespace cf {
 class PDFExportOptionsForm : public QDialog {
     Q_OBJECT
 public:
-    explicit PDFExportOptionsForm(QWidget* parent = nullptr);
+    // The options' controls come from `options`, each in the group or tab page it names.
+    explicit PDFExportOptionsForm(QWidget* parent = nullptr,
+                                  std::span<const PdfExportOption> options = PdfExportOptions());
 
     // Puts the control states into the widgets and opens on ExportPage.
     void Fill(const TfrxPDFExportDialog::ControlStates& c);
@@ -27,24 +33,18 @@ public:
     void Read(TfrxPDFExportDialog::ControlStates& c) const;
 
 private:
-    QCheckBox* CheckBox(QWidget* parent, const char* name, int textKey);
     // A tab page (its layout a column), a titled group at the page's bottom, a column of widgets.
     QWidget* TabPage(const char* name, int textKey);
     QGroupBox* Group(QWidget* page, const char* name, int textKey);
     static void Column(QWidget* group, std::initializer_list<QWidget*> widgets);
-    // A label and an edit as one row of `form`.
-    QLineEdit* LabelledEdit(QFormLayout& form, const char* labelName, const char* editName,
-                            int textKey);
+    // The control of one option, added to its group's layout; a text or a choice gets a label.
+    QWidget* OptionControl(const PdfExportOption& option);
 
     QTabWidget* m_tabs;
-    QCheckBox *m_openCB, *m_compressedCB, *m_embeddedCB, *m_printOptCB, *m_outlineCB, *m_backgrCB;
+    QCheckBox *m_openCB = nullptr, *m_outlineCB = nullptr;
     QRadioButton *m_allRB, *m_curPageRB, *m_pageNumbersRB;
     QLineEdit* m_pageNumbersE;
-    QLineEdit *m_titleE, *m_authorE, *m_subjectE, *m_keywordsE, *m_creatorE, *m_producerE;
-    QLineEdit *m_ownPassE, *m_userPassE;
-    QCheckBox *m_printCB, *m_modCB, *m_copyCB, *m_annotCB;
-    QCheckBox *m_hideToolbarCB, *m_hideMenubarCB, *m_hideWindowUICB, *m_fitWindowCB,
-        *m_centerWindowCB, *m_printScalingCB;
+    std::vector<std::pair<const PdfExportOption*, QWidget*>> m_optionControls;
 };
 
 } // namespace cf

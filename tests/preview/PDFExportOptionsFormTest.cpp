@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,6 +151,73 @@ TEST(PDFExportOptionsForm, ControlStatesRoundTrip) {
     EXPECT_EQ(read.FitWindowCB, true);
     EXPECT_EQ(read.PrintScalingCB, true);
     EXPECT_EQ(read.HideToolbarCB, false);
+}
+
+// Controls of kinds the table carries but none of today's options uses: a choice, on a group that
+// lays out label and control in rows, and a text on a group that is a column of check boxes.
+constexpr PdfOptionChoice kToolbarChoices[] = {{"tbShown", "shown", "8983"},
+                                               {"tbHidden", "hidden", "8984"}};
+const PdfExportOption kNewKinds[] = {
+    PdfExportOption{PdfOptionKind::Choice, "Toolbar", "ToolbarCB", "SecGB", "8981", "--toolbar",
+                    nullptr, "toolbar", kToolbarChoices,
+                    [](const TfrxPDFExport&) -> PdfOptionValue { return 0; },
+                    [](TfrxPDFExport&, const PdfOptionValue&) {},
+                    [](const TfrxPDFExportDialog::ControlStates& c) -> PdfOptionValue {
+                        return c.HideToolbarCB ? 1 : 0;
+                    },
+                    [](TfrxPDFExportDialog::ControlStates& c, const PdfOptionValue& v) {
+                        c.HideToolbarCB = std::get<int>(v) == 1;
+                    }},
+    PdfExportOption{
+        PdfOptionKind::Text,
+        "Note",
+        "NoteE",
+        "ViewerGB",
+        "8977",
+        "--note",
+        nullptr,
+        "note",
+        {},
+        [](const TfrxPDFExport&) -> PdfOptionValue { return std::u16string(); },
+        [](TfrxPDFExport&, const PdfOptionValue&) {},
+        [](const TfrxPDFExportDialog::ControlStates& c) -> PdfOptionValue { return c.CreatorE; },
+        [](TfrxPDFExportDialog::ControlStates& c, const PdfOptionValue& v) {
+            c.CreatorE = std::get<std::u16string>(v);
+        }}};
+
+TEST(PDFExportOptionsForm, ChoiceAndTextControlsComeFromTheirDescription) {
+    PDFExportOptionsForm form(nullptr, kNewKinds);
+    auto* combo = form.findChild<QComboBox*>("ToolbarCB");
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), "Hide toolbar");
+    EXPECT_EQ(combo->itemText(1), "Hide menubar");
+    EXPECT_EQ(combo->parentWidget()->objectName(), "SecGB");
+    auto* comboLabel = form.findChild<QLabel*>("ToolbarL");
+    ASSERT_TRUE(comboLabel);
+    EXPECT_EQ(comboLabel->text(), "Viewer");
+    EXPECT_EQ(comboLabel->buddy(), combo);
+    auto* note = form.findChild<QLineEdit*>("NoteE");
+    ASSERT_TRUE(note);
+    ASSERT_TRUE(form.findChild<QLabel*>("NoteL"));
+    EXPECT_EQ(form.findChild<QLabel*>("NoteL")->text(), "Creator");
+    EXPECT_TRUE(form.findChild<QGroupBox*>("ViewerGB")->isAncestorOf(note));
+    // Only the described options have controls.
+    EXPECT_FALSE(form.findChild<QCheckBox*>("CompressedCB"));
+
+    TfrxPDFExportDialog::ControlStates states;
+    states.HideToolbarCB = true;
+    states.CreatorE = u"nă";
+    form.Fill(states);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(note->text(), QString::fromUtf8("n\xc4\x83"));
+    combo->setCurrentIndex(0);
+    note->setText("m");
+    TfrxPDFExportDialog::ControlStates read;
+    read.HideToolbarCB = true;
+    form.Read(read);
+    EXPECT_FALSE(read.HideToolbarCB);
+    EXPECT_EQ(read.CreatorE, u"m");
 }
 
 } // namespace
