@@ -3,7 +3,8 @@
 // closed, 1 when the record file cannot be opened.
 //
 // For tests: with CONSENTFORM_CLOSE_PREVIEW=1 in the environment the preview closes itself
-// once the preparation inside it has finished and the page has been painted.
+// once the preparation inside it has finished and the page has been painted, and with
+// CONSENTFORM_PREVIEW_SHOT=<file.png> it leaves a picture of the window there first.
 #include "driver/ConsentRun.h"
 #include "preview/GuiServices.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     cf::GuiOptions options;
     const char* close = std::getenv("CONSENTFORM_CLOSE_PREVIEW");
     options.ClosePreviewAfterPaint = close && std::strcmp(close, "1") == 0;
+    if (const char* shot = std::getenv("CONSENTFORM_PREVIEW_SHOT"))
+        options.PreviewScreenshot = shot;
     cf::GuiServices gui(options);
     return cf::RunConsentForm();
 }

@@ -60,6 +60,12 @@ const std::map<std::string, std::string>& GeneralTexts() {
         {"pvClose", "Inchide"},
         {"pvPreparedFilter", "Raport pregatit (*.cfp)|*.cfp"},
         {"pvPreparedExt", ".cfp"},
+        {"pvZoomActual", "Marime reala"},
+        {"pvFindPrior", "Cauta anteriorul"},
+        {"pvFoundOf", "%d din %d"},
+        {"pvSaved", "Salvat: %s"},
+        {"pvPreparationFailed",
+         "Formularul nu a putut fi pregatit: un formular gol nu se tipareste si nu se exporta"},
     };
     return texts;
 }

@@ -19,7 +19,7 @@ public:
     explicit QtPreviewWindow(GuiOptions options) : m_options(options) {}
     void ShowModal(TfrxReport& report) override {
         TfrxPreviewForm form(report, QApplication::activeWindow());
-        form.SetCloseAfterPaint(m_options.ClosePreviewAfterPaint);
+        form.SetCloseAfterPaint(m_options.ClosePreviewAfterPaint, m_options.PreviewScreenshot);
         form.exec();
     }
 

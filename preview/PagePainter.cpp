@@ -56,6 +56,11 @@ void DrawPreparedPage(TfrxReportPage& page, int pageIndex, Canvas& canvas, doubl
         DrawObject(*object, canvas, scale, offsetX, offsetY, printing);
 }
 
+void DrawViewOnPaper(TfrxReportPage& page, int pageIndex, TfrxView& view, Canvas& canvas) {
+    MarginOrigin origin(page, pageIndex);
+    view.Draw(canvas, 1, 1, 0, 0);
+}
+
 PaperRect ViewRectOnPaper(const TfrxReportPage& page, int pageIndex, const TfrxView& view) {
     // Absolute positions below the page are relative to the page's own origin (0, 0).
     const double pageLeft = page.Left(), pageTop = page.Top();

@@ -15,6 +15,9 @@ class TfrxView;
 void DrawPreparedPage(TfrxReportPage& page, int pageIndex, Canvas& canvas, double scale,
                       double offsetX, double offsetY, bool printing);
 
+// Draws one view of `page` at 100 %, placed on the paper as DrawPreparedPage places it.
+void DrawViewOnPaper(TfrxReportPage& page, int pageIndex, TfrxView& view, Canvas& canvas);
+
 // The box of a view on the paper, in report pixels, as DrawPreparedPage places it.
 struct PaperRect {
     double Left = 0, Top = 0, Width = 0, Height = 0;

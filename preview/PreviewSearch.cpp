@@ -1,11 +1,13 @@
-// Finding text in the memos of the prepared pages.
+// Finding text in the memos of the prepared pages, and the cells of the characters found.
 #include "preview/PreviewSearch.h"
 
 #include "preview/QtText.h"
+#include "preview/TextRunRecorder.h"
 #include "report/TfrxCustomMemoView.h"
-#include "report/TfrxDrawText.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"
+
+#include <algorithm>
 
 namespace cf {
 namespace {
@@ -18,64 +20,94 @@ qsizetype InkBefore(const QString& text, qsizetype end) {
     return count;
 }
 
-// The wrapped line that holds the ink character `ink` (counted as InkBefore counts).
-int LineOfInk(const std::vector<std::u16string>& lines, qsizetype ink) {
-    qsizetype seen = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        seen += InkBefore(WideToQString(lines[i]), static_cast<qsizetype>(lines[i].size()));
-        if (ink < seen) return static_cast<int>(i);
+// The memo's characters as it draws them at 100 % on the paper, white space left out, so that
+// the n-th entry is the n-th ink character of its shown text.
+std::vector<TextRunRecorder::CharBox> InkCells(TfrxCustomMemoView& memo, TfrxReportPage& page,
+                                               int pageIndex) {
+    TextRunRecorder recorder;
+    DrawViewOnPaper(page, pageIndex, memo, recorder);
+    std::vector<TextRunRecorder::CharBox> ink;
+    ink.reserve(recorder.Boxes().size());
+    for (const TextRunRecorder::CharBox& box : recorder.Boxes())
+        if (!QChar(box.Char).isSpace()) ink.push_back(box);
+    return ink;
+}
+
+// The cells of the ink characters [first, last] as one box; the memo's box when they are not
+// all drawn (a rotated memo, text clipped away).
+PaperRect HitBox(const std::vector<TextRunRecorder::CharBox>& ink, qsizetype first, qsizetype last,
+                 const PaperRect& memoBox) {
+    if (first < 0 || last < first || last >= static_cast<qsizetype>(ink.size())) return memoBox;
+    int left = ink[first].Left, top = ink[first].Top;
+    int right = left + ink[first].Width, bottom = top + ink[first].Height;
+    for (qsizetype i = first + 1; i <= last; ++i) {
+        const TextRunRecorder::CharBox& box = ink[static_cast<size_t>(i)];
+        left = std::min(left, box.Left);
+        top = std::min(top, box.Top);
+        right = std::max(right, box.Left + box.Width);
+        bottom = std::max(bottom, box.Top + box.Height);
     }
-    return lines.empty() ? 0 : static_cast<int>(lines.size()) - 1;
+    return PaperRect{static_cast<double>(left), static_cast<double>(top),
+                     static_cast<double>(right - left), static_cast<double>(bottom - top)};
 }
 
-// The lines of a memo that show the hit at [at, at + length) of its shown text, on paper: the
-// memo is laid out as it is drawn at 100 %, under the layout lock that drawing takes.
-PaperRect HitLines(TfrxCustomMemoView& memo, const TfrxReportPage& page, int pageIndex,
-                   const QString& shown, qsizetype at, qsizetype length) {
-    const PaperRect box = ViewRectOnPaper(page, pageIndex, memo);
-    if (memo.Rotation != 0) return box;
-    TfrxDrawText& engine = memo.DrawTextEngine();
-    struct Lock {
-        TfrxDrawText& Engine;
-        explicit Lock(TfrxDrawText& e) : Engine(e) { Engine.Lock(); }
-        ~Lock() { Engine.Unlock(); }
-    } lock(engine);
-    const TColor color = memo.Color;
-    memo.SetDrawParams(engine.MeasuringCanvas(), 1, 1, 0, 0);
-    memo.Color = color;
-    const std::vector<std::u16string>& lines = engine.WrappedLines();
-    if (lines.empty()) return box;
-    const int first = LineOfInk(lines, InkBefore(shown, at));
-    const int last = std::max(first, LineOfInk(lines, InkBefore(shown, at + length) - 1));
-    const double lineHeight = engine.LineHeight();
-    const double textHeight = engine.CalcHeight();
-    double top = box.Top + memo.GapY;
-    if (memo.VAlign == vaCenter)
-        top += (box.Height - 2 * memo.GapY - textHeight) / 2;
-    else if (memo.VAlign == vaBottom)
-        top = box.Top + box.Height - memo.GapY - textHeight;
-    return PaperRect{box.Left, top + first * lineHeight, box.Width,
-                     (last - first + 1) * lineHeight};
-}
-
-void CollectHits(TfrxComponent& object, const TfrxReportPage& page, int pageIndex,
-                 const QString& text, Qt::CaseSensitivity cs, std::vector<FindHit>& hits) {
+void CollectHits(TfrxComponent& object, TfrxReportPage& page, int pageIndex, const QString& needle,
+                 Qt::CaseSensitivity cs, std::vector<FindHit>& hits) {
     if (!object.Visible()) return;
     if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(&object)) {
         const QString shown = ShownText(memo->Memo, memo->AllowHTMLTags);
-        for (qsizetype at = shown.indexOf(text, 0, cs); at >= 0;
-             at = shown.indexOf(text, at + text.size(), cs)) {
-            const qsizetype from = std::max<qsizetype>(0, at - 30);
-            hits.push_back(FindHit{pageIndex,
-                                   HitLines(*memo, page, pageIndex, shown, at, text.size()),
-                                   shown.mid(from, text.size() + 60).simplified()});
+        std::vector<qsizetype> origin;
+        const QString haystack = SearchForm(shown, cs, &origin);
+        std::vector<TextRunRecorder::CharBox> ink;
+        for (qsizetype at = haystack.indexOf(needle); at >= 0;
+             at = haystack.indexOf(needle, at + needle.size())) {
+            if (ink.empty()) ink = InkCells(*memo, page, pageIndex);
+            const qsizetype from = origin[static_cast<size_t>(at)];
+            const qsizetype to = origin[static_cast<size_t>(at + needle.size() - 1)] + 1;
+            const PaperRect box =
+                memo->Rotation != 0 ? ViewRectOnPaper(page, pageIndex, *memo)
+                                    : HitBox(ink, InkBefore(shown, from), InkBefore(shown, to) - 1,
+                                             ViewRectOnPaper(page, pageIndex, *memo));
+            const qsizetype contextFrom = std::max<qsizetype>(0, from - 30);
+            hits.push_back(
+                FindHit{pageIndex, box, shown.mid(contextFrom, to - from + 60).simplified()});
         }
     }
     for (TfrxComponent* child : object.Objects())
-        CollectHits(*child, page, pageIndex, text, cs, hits);
+        CollectHits(*child, page, pageIndex, needle, cs, hits);
 }
 
 } // namespace
+
+QString SearchForm(const QString& text, Qt::CaseSensitivity cs, std::vector<qsizetype>* origin) {
+    QString out;
+    out.reserve(text.size());
+    if (origin) {
+        origin->clear();
+        origin->reserve(static_cast<size_t>(text.size()));
+    }
+    auto append = [&](QChar c, qsizetype from) {
+        out += cs == Qt::CaseInsensitive ? c.toCaseFolded() : c;
+        if (origin) origin->push_back(from);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x80) {
+            append(c, i);
+            continue;
+        }
+        if (c.category() == QChar::Mark_NonSpacing) continue; // a mark written on its own
+        // Letters with marks (ă, â, î, ș, ş, ț, ţ, é, ...) decompose canonically into the letter
+        // and its marks; only the letters are kept.
+        if (c.decompositionTag() != QChar::Canonical) {
+            append(c, i);
+            continue;
+        }
+        for (QChar part : c.decomposition())
+            if (part.category() != QChar::Mark_NonSpacing) append(part, i);
+    }
+    return out;
+}
 
 QString ShownText(const std::vector<std::u16string>& lines, bool allowTags) {
     QString joined;
@@ -103,12 +135,13 @@ QString ShownText(const std::vector<std::u16string>& lines, bool allowTags) {
 std::vector<FindHit> FindInPages(TfrxPreviewPages& pages, const QString& text,
                                  Qt::CaseSensitivity cs) {
     std::vector<FindHit> hits;
-    if (text.isEmpty()) return hits;
+    const QString needle = SearchForm(text, cs);
+    if (needle.isEmpty()) return hits;
     for (int i = 0; i < pages.Count(); ++i) {
         TfrxReportPage* page = pages.GetPage(i);
         if (!page) continue;
         for (TfrxComponent* object : page->Objects())
-            CollectHits(*object, *page, i, text, cs, hits);
+            CollectHits(*object, *page, i, needle, cs, hits);
     }
     return hits;
 }

@@ -13,12 +13,15 @@
 #include "report/TfrxCustomExportFilter.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"
+#include "report/TfrxReport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +29,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -36,6 +40,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +55,29 @@ QString Text(const char* key) {
 constexpr double kZoomStep = 0.25;
 constexpr double kMinZoom = 0.25;
 constexpr double kMaxZoom = 10;
+// How long the status line keeps where an export went.
+constexpr int kSavedMessageMs = 6000;
+
+// Sets an action's keys and names them all in its tooltip; menus show the first one next to
+// the entry.
+void SetKeys(QAction* action, const QList<QKeySequence>& keys) {
+    action->setShortcuts(keys);
+    action->setShortcutVisibleInContextMenu(true);
+    QStringList names;
+    for (const QKeySequence& key : keys)
+        names << key.toString(QKeySequence::NativeText);
+    action->setToolTip(
+        QStringLiteral("%1 (%2)").arg(action->text(), names.join(QStringLiteral(", "))));
+}
+
+// The name of a program path's file without its folder and extension.
+std::string FormName(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
 
 // The settings key of the report's IniFile: "\Software\ReportPack" keeps them under the
 // organisation "ReportPack".
@@ -93,7 +121,10 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     });
     connect(m_view, &PageView::Painted, this, [this] {
         if (m_closeAfterPaint && !m_preparing && m_preparationsDone > 0)
-            QTimer::singleShot(0, this, &QDialog::accept);
+            QTimer::singleShot(0, this, [this] {
+                if (!m_screenshotFile.empty()) grab().save(PathToQString(m_screenshotFile));
+                accept();
+            });
     });
 
     m_outline = new QTreeWidget;
@@ -121,7 +152,16 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     findNext->setObjectName("FindNextB");
     findNext->setAutoDefault(false);
     findLayout->addWidget(findNext);
+    m_findCount = new QLabel;
+    m_findCount->setObjectName("FindCountL");
+    m_findCount->setMinimumWidth(64);
+    findLayout->addWidget(m_findCount);
     connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { Find(m_findEdit->text()); });
+    connect(m_findEdit, &QLineEdit::textEdited, this, [this] {
+        // A changed text starts a new search at the next Enter or F3.
+        m_hits.clear();
+        m_findCount->clear();
+    });
     connect(findNext, &QPushButton::clicked, this, [this] {
         if (m_hits.empty())
             Find(m_findEdit->text());
@@ -132,6 +172,11 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
 
     m_status = new QLabel;
     m_status->setObjectName("StatusL");
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setObjectName("StatusTimer");
+    m_statusTimer->setSingleShot(true);
+    m_statusTimer->setInterval(kSavedMessageMs);
+    connect(m_statusTimer, &QTimer::timeout, this, [this] { m_status->clear(); });
 
     BuildToolbar();
     auto* layout = new QVBoxLayout(this);
@@ -142,9 +187,17 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     layout->addWidget(m_findBar);
     layout->addWidget(m_status);
 
+    // The page takes the keys: the scroll area holds the focus, the page widget passes it on.
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    m_view->setFocusProxy(m_scroll);
+    m_scroll->viewport()->installEventFilter(this);
+    m_scroll->setFocus();
+
+    if (m_pdfFilter) m_shownFileName = m_pdfFilter->FileName;
     m_view->SetZoom(m_report.PreviewOptions.Zoom);
     LoadSettings();
     RefreshPages();
+    UpdateTitle();
     m_report.ProgressListener = this;
 }
 
@@ -165,6 +218,17 @@ QAction* TfrxPreviewForm::AddButton(const char* name, const char* textKey, bool 
     return action;
 }
 
+QAction* TfrxPreviewForm::AddWindowAction(const char* name, const char* textKey,
+                                          const std::function<void()>& slot) {
+    auto* action = new QAction(Text(textKey), this);
+    action->setObjectName(name);
+    action->setToolTip(Text(textKey));
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
+    m_windowActions.push_back(action);
+    return action;
+}
+
 void TfrxPreviewForm::BuildToolbar() {
     const TfrxPreviewButtons buttons = m_report.PreviewOptions.Buttons;
     auto has = [&](TfrxPreviewButton b) { return buttons.Contains(b); };
@@ -173,9 +237,10 @@ void TfrxPreviewForm::BuildToolbar() {
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolbar->setIconSize(QSize(24, 24));
 
-    AddButton("PrintB", "pvPrint", has(pbPrint), &TfrxPreviewForm::Print)
-        ->setShortcut(QKeySequence::Print);
-    AddButton("OpenB", "pvOpen", has(pbLoad), &TfrxPreviewForm::LoadPreparedReport);
+    SetKeys(AddButton("PrintB", "pvPrint", has(pbPrint), &TfrxPreviewForm::Print),
+            {QKeySequence::Print});
+    SetKeys(AddButton("OpenB", "pvOpen", has(pbLoad), &TfrxPreviewForm::LoadPreparedReport),
+            {QKeySequence::Open});
     AddButton("SaveB", "pvSave", has(pbSave), &TfrxPreviewForm::SavePreparedReport);
 
     m_exportPopup = new QMenu(this);
@@ -186,14 +251,18 @@ void TfrxPreviewForm::BuildToolbar() {
     exportB->setMenu(m_exportPopup);
     if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(exportB)))
         button->setPopupMode(QToolButton::InstantPopup);
-    AddButton("PdfB", "pvExportPDF", has(pbExportQuick) && m_pdfFilter,
-              &TfrxPreviewForm::ExportQuick);
+    // Ctrl+S takes the quick export's road (options, then the save dialog).
+    SetKeys(AddButton("PdfB", "pvExportPDF", has(pbExportQuick) && m_pdfFilter,
+                      &TfrxPreviewForm::ExportQuick),
+            {QKeySequence::Save});
     m_toolbar->addSeparator();
 
-    AddButton("ZoomInB", "pvZoomIn", has(pbZoom), &TfrxPreviewForm::ZoomIn)
-        ->setShortcut(QKeySequence::ZoomIn);
-    AddButton("ZoomOutB", "pvZoomOut", has(pbZoom), &TfrxPreviewForm::ZoomOut)
-        ->setShortcut(QKeySequence::ZoomOut);
+    SetKeys(AddButton("ZoomInB", "pvZoomIn", has(pbZoom), &TfrxPreviewForm::ZoomIn),
+            {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+             QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
+    SetKeys(
+        AddButton("ZoomOutB", "pvZoomOut", has(pbZoom), &TfrxPreviewForm::ZoomOut),
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
     AddButton("WholePageB", "pvWholePage", has(pbZoom), &TfrxPreviewForm::ZoomWholePage);
     AddButton("PageWidthB", "pvPageWidth", has(pbZoom), &TfrxPreviewForm::ZoomPageWidth);
     m_zoomLabel = new QLabel;
@@ -203,19 +272,17 @@ void TfrxPreviewForm::BuildToolbar() {
     m_toolbar->addWidget(m_zoomLabel)->setVisible(has(pbZoom));
     m_toolbar->addSeparator();
 
-    AddButton("FindB", "pvFind", has(pbFind), nullptr)->setShortcut(QKeySequence::Find);
-    connect(findChild<QAction*>("FindB"), &QAction::triggered, this, [this] {
-        m_findBar->show();
-        m_findEdit->setFocus();
-        m_findEdit->selectAll();
-    });
+    SetKeys(AddButton("FindB", "pvFind", has(pbFind), &TfrxPreviewForm::ShowFindBar),
+            {QKeySequence::Find});
     AddButton("OutlineB", "pvOutline", has(pbOutline), &TfrxPreviewForm::ToggleOutline);
     AddButton("PageSettingsB", "pvPageSetup", has(pbPageSetup), &TfrxPreviewForm::PageSetup);
     m_toolbar->addSeparator();
 
     const bool nav = has(pbNavigator);
-    AddButton("FirstB", "pvFirst", nav, &TfrxPreviewForm::First);
-    AddButton("PriorB", "pvPrior", nav, &TfrxPreviewForm::Prior);
+    SetKeys(AddButton("FirstB", "pvFirst", nav, &TfrxPreviewForm::First),
+            {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)});
+    SetKeys(AddButton("PriorB", "pvPrior", nav, &TfrxPreviewForm::StepBack),
+            {QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::SHIFT | Qt::Key_Space)});
     m_pageEdit = new QLineEdit;
     m_pageEdit->setObjectName("PageE");
     m_pageEdit->setValidator(new QIntValidator(1, 99999, m_pageEdit));
@@ -227,14 +294,37 @@ void TfrxPreviewForm::BuildToolbar() {
     m_pageCount = new QLabel;
     m_pageCount->setObjectName("PageCountL");
     m_toolbar->addWidget(m_pageCount)->setVisible(nav);
-    AddButton("NextB", "pvNext", nav, &TfrxPreviewForm::Next);
-    AddButton("LastB", "pvLast", nav, &TfrxPreviewForm::Last);
+    SetKeys(AddButton("NextB", "pvNext", nav, &TfrxPreviewForm::StepForward),
+            {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Space)});
+    SetKeys(AddButton("LastB", "pvLast", nav, &TfrxPreviewForm::Last),
+            {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)});
     m_toolbar->addSeparator();
 
-    AddButton("FullScreenB", "pvFullScreen", !has(pbNoFullScreen),
-              &TfrxPreviewForm::ToggleFullScreen);
+    SetKeys(AddButton("FullScreenB", "pvFullScreen", !has(pbNoFullScreen),
+                      &TfrxPreviewForm::ToggleFullScreen),
+            {QKeySequence(Qt::Key_F11)});
     AddButton("CloseB", "pvClose", !has(pbNoClose), nullptr);
     connect(findChild<QAction*>("CloseB"), &QAction::triggered, this, &QWidget::close);
+
+    if (has(pbZoom))
+        SetKeys(AddWindowAction("ZoomActualA", "pvZoomActual", [this] { ZoomActualSize(); }),
+                {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    if (has(pbFind)) {
+        // Before a search, F3 searches the text in the find bar, or opens the bar.
+        auto step = [this](bool forward) {
+            if (!m_hits.empty()) {
+                forward ? FindNext() : FindPrior();
+            } else if (m_findEdit->text().isEmpty()) {
+                ShowFindBar();
+            } else if (Find(m_findEdit->text()) && !forward) {
+                FindPrior();
+            }
+        };
+        SetKeys(AddWindowAction("FindNextA", "pvFindNext", [step] { step(true); }),
+                {QKeySequence(Qt::Key_F3)});
+        SetKeys(AddWindowAction("FindPriorA", "pvFindPrior", [step] { step(false); }),
+                {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
+    }
 }
 
 void TfrxPreviewForm::BuildExportMenu() {
@@ -267,6 +357,9 @@ std::unique_ptr<QMenu> TfrxPreviewForm::BuildContextMenu() {
             continue;
         menu->addAction(action);
     }
+    if (!m_windowActions.empty()) menu->addSeparator();
+    for (QAction* action : m_windowActions)
+        menu->addAction(action);
     return menu;
 }
 
@@ -274,6 +367,7 @@ void TfrxPreviewForm::ProgressStart(TfrxProgressType type, int) {
     if (type == TfrxProgressType::ptRunning) {
         m_preparing = true;
         m_hits.clear();
+        m_findCount->clear();
         m_view->SetPage(-1);
         ShowStatus(AnsiToQString(FormatText(frxGet("prRunning"), {"1"})));
         return;
@@ -299,10 +393,13 @@ void TfrxPreviewForm::ProgressStop(TfrxProgressType type, int) {
     if (type == TfrxProgressType::ptRunning) {
         m_preparing = false;
         ++m_preparationsDone;
+        // The report's errors are shown after the run ends; a run that left any made no form.
+        m_preparationFailed = !m_report.Errors().Empty();
         ShowStatus({});
         FillOutline();
         RefreshPages();
         SetPageNo(1);
+        UpdateOutputActions();
         emit PreparationFinished();
         if (m_closeAfterRun) {
             m_closeAfterRun = false;
@@ -346,6 +443,7 @@ void TfrxPreviewForm::SetPageNo(int pageNo) {
 
 void TfrxPreviewForm::First() {
     SetPageNo(1);
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 void TfrxPreviewForm::Prior() {
     SetPageNo(PageNo() - 1);
@@ -355,6 +453,27 @@ void TfrxPreviewForm::Next() {
 }
 void TfrxPreviewForm::Last() {
     SetPageNo(PageCount());
+    m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum());
+}
+
+void TfrxPreviewForm::StepForward() {
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (bar->value() < bar->maximum()) {
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    } else if (PageNo() < PageCount()) {
+        Next();
+        bar->setValue(0);
+    }
+}
+
+void TfrxPreviewForm::StepBack() {
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (bar->value() > bar->minimum()) {
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    } else if (PageNo() > 1) {
+        Prior();
+        bar->setValue(bar->maximum());
+    }
 }
 
 double TfrxPreviewForm::Zoom() const {
@@ -362,7 +481,22 @@ double TfrxPreviewForm::Zoom() const {
 }
 
 void TfrxPreviewForm::SetZoom(double zoom) {
-    m_view->SetZoom(std::clamp(zoom, kMinZoom, kMaxZoom));
+    SetZoomAt(zoom, m_scroll->viewport()->rect().center());
+}
+
+void TfrxPreviewForm::SetZoomAt(double zoom, const QPoint& anchor) {
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    const double before = Zoom();
+    // The paper point under the anchor, in report pixels.
+    const QPointF inView = m_view->mapFrom(m_scroll->viewport(), QPointF(anchor));
+    const QPointF paper((inView.x() - PageView::kBorder) / before,
+                        (inView.y() - PageView::kBorder) / before);
+    m_view->SetZoom(zoom);
+    // The scroll area has taken the new size (a resize of a shown widget arrives at once);
+    // scroll so that the point comes back under the anchor, as far as the bars reach.
+    const QPointF now(PageView::kBorder + paper.x() * zoom, PageView::kBorder + paper.y() * zoom);
+    m_scroll->horizontalScrollBar()->setValue(static_cast<int>(std::lround(now.x() - anchor.x())));
+    m_scroll->verticalScrollBar()->setValue(static_cast<int>(std::lround(now.y() - anchor.y())));
     RefreshPages();
 }
 
@@ -372,6 +506,10 @@ void TfrxPreviewForm::ZoomIn() {
 
 void TfrxPreviewForm::ZoomOut() {
     SetZoom(Zoom() - kZoomStep);
+}
+
+void TfrxPreviewForm::ZoomActualSize() {
+    SetZoom(1);
 }
 
 void TfrxPreviewForm::ZoomWholePage() {
@@ -388,6 +526,18 @@ void TfrxPreviewForm::ZoomPageWidth() {
     SetZoom(room / paper.width());
 }
 
+void TfrxPreviewForm::ShowFindBar() {
+    m_findBar->show();
+    m_findEdit->setFocus();
+    m_findEdit->selectAll();
+}
+
+void TfrxPreviewForm::CloseFindBar() {
+    m_findBar->hide();
+    m_view->SetHighlight(std::nullopt);
+    m_scroll->setFocus();
+}
+
 bool TfrxPreviewForm::Find(const QString& text) {
     m_findBar->show();
     if (m_findEdit->text() != text) m_findEdit->setText(text);
@@ -395,6 +545,7 @@ bool TfrxPreviewForm::Find(const QString& text) {
     m_hitIndex = 0;
     if (m_hits.empty()) {
         m_view->SetHighlight(std::nullopt);
+        m_findCount->clear();
         ShowStatus(AnsiToQString(FormatText(frxGet("pvNotFound"), {QStringToAnsi(text)})));
         return false;
     }
@@ -409,12 +560,26 @@ bool TfrxPreviewForm::FindNext() {
     return true;
 }
 
+bool TfrxPreviewForm::FindPrior() {
+    if (m_hits.empty()) return false;
+    m_hitIndex = (m_hitIndex + m_hits.size() - 1) % m_hits.size();
+    ShowHit();
+    return true;
+}
+
+QString TfrxPreviewForm::FindCountText() const {
+    return m_findCount->text();
+}
+
 void TfrxPreviewForm::ShowHit() {
     const FindHit& hit = m_hits[m_hitIndex];
     SetPageNo(hit.Page + 1);
     m_view->SetHighlight(hit.Rect);
     const QRect box = m_view->HighlightRect();
-    m_scroll->ensureVisible(box.center().x(), box.top(), box.width() / 2 + 20, 40);
+    m_scroll->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + 20,
+                            box.height() / 2 + 40);
+    m_findCount->setText(AnsiToQString(FormatText(
+        frxGet("pvFoundOf"), {std::to_string(m_hitIndex + 1), std::to_string(m_hits.size())})));
     ShowStatus(hit.Context);
 }
 
@@ -423,10 +588,20 @@ void TfrxPreviewForm::ToggleOutline() {
 }
 
 void TfrxPreviewForm::ToggleFullScreen() {
-    if (isFullScreen())
-        showNormal();
+    if (isFullScreen()) {
+        LeaveFullScreen();
+        return;
+    }
+    m_stateBeforeFullScreen = windowState() & ~(Qt::WindowFullScreen | Qt::WindowMinimized);
+    showFullScreen();
+}
+
+void TfrxPreviewForm::LeaveFullScreen() {
+    // Back to the state before: maximized when it was, else the normal geometry.
+    if (m_stateBeforeFullScreen & Qt::WindowMaximized)
+        showMaximized();
     else
-        showFullScreen();
+        showNormal();
 }
 
 QString TfrxPreviewForm::StatusText() const {
@@ -434,11 +609,36 @@ QString TfrxPreviewForm::StatusText() const {
 }
 
 void TfrxPreviewForm::ShowStatus(const QString& text) {
+    m_statusTimer->stop();
     m_status->setText(text);
 }
 
 void TfrxPreviewForm::ShowError(const std::string& message) {
     m_report.ShowErrors(frxGet("clErrors") + "\r\n" + message + "\r\n");
+}
+
+QString TfrxPreviewForm::ShownName() const {
+    return AnsiToQString(FormName(m_shownFileName));
+}
+
+void TfrxPreviewForm::UpdateTitle() {
+    const QString name = ShownName();
+    setWindowTitle(name.isEmpty() ? Text("pvCaption") : Text("pvCaption") + " - " + name);
+}
+
+void TfrxPreviewForm::UpdateOutputActions() {
+    const bool on = !m_preparationFailed;
+    for (const char* name : {"PrintB", "ExportB", "PdfB"}) {
+        auto* action = findChild<QAction*>(name);
+        if (!action) continue;
+        action->setEnabled(on);
+        const QString text = action->text();
+        const QString keys =
+            action->shortcut().isEmpty()
+                ? QString()
+                : " (" + action->shortcut().toString(QKeySequence::NativeText) + ")";
+        action->setToolTip(on ? text + keys : text + " - " + Text("pvPreparationFailed"));
+    }
 }
 
 QPrinter& TfrxPreviewForm::Printer() {
@@ -451,17 +651,40 @@ QPrinter& TfrxPreviewForm::Printer() {
     return *m_printer;
 }
 
+void TfrxPreviewForm::KeepFormPaper(QPrinter& printer) {
+    TfrxReportPage* page = m_report.PreviewPages().GetPage(std::max(0, PageNo() - 1));
+    if (!page) return;
+    QPageLayout layout = PageLayoutOf(*page);
+    layout.setMargins(printer.pageLayout().margins(QPageLayout::Millimeter));
+    printer.setPageLayout(layout);
+}
+
 void TfrxPreviewForm::PageSetup() {
+    // The form is a sheet of its own paper and orientation, which the preview shows: another
+    // paper or landscape would print it shrunk into a corner. Page setup therefore offers what
+    // applies to it (margins, paper source) and greys the rest; the form's paper and
+    // orientation are put back whatever the dialog returns.
     QPageSetupDialog dialog(&Printer(), this);
-    if (dialog.exec() == QDialog::Accepted) m_pageLayoutChosen = true;
+    for (QWidget* child : dialog.findChildren<QWidget*>()) {
+        const QString name = child->objectName();
+        if (name == "pageSizeCombo" || name == "pageWidth" || name == "pageHeight" ||
+            name.startsWith("pagesPerSheet") || qobject_cast<QRadioButton*>(child))
+            child->setEnabled(false);
+    }
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_pageLayoutChosen = true;
+    KeepFormPaper(*m_printer);
 }
 
 void TfrxPreviewForm::Print() {
-    if (m_preparing || PageCount() == 0) return;
+    if (m_preparing || m_preparationFailed || PageCount() == 0) return;
     QPrinter& printer = Printer();
+    // The job is named after the form, as its PDF file is.
+    printer.setDocName(ShownName());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, PageCount());
     if (dialog.exec() != QDialog::Accepted) return;
+    KeepFormPaper(printer);
     int from = 0, to = 0;
     if (printer.printRange() == QPrinter::PageRange) {
         from = printer.fromPage();
@@ -483,13 +706,23 @@ void TfrxPreviewForm::LoadPreparedReport() {
                                                       QtNameFilters(frxGet("pvPreparedFilter")));
     if (file.isEmpty()) return;
     try {
-        cf::LoadPreparedReport(m_report.PreviewPages(), QStringToPath(file));
+        const PreparedReportRecord record =
+            cf::LoadPreparedReport(m_report.PreviewPages(), QStringToPath(file));
+        // The form shown is the file's: its name, its record.
+        m_shownFileName = record.ExportFileName;
+        m_report.Variables.Clear();
+        for (const auto& [name, value] : record.Fields)
+            m_report.Variables.Set(name, Variant(value));
+        m_preparationFailed = false;
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
     m_hits.clear();
+    m_findCount->clear();
     FillOutline();
     SetPageNo(1);
+    UpdateTitle();
+    UpdateOutputActions();
 }
 
 void TfrxPreviewForm::SavePreparedReport() {
@@ -499,20 +732,31 @@ void TfrxPreviewForm::SavePreparedReport() {
     dialog.setNameFilter(QtNameFilters(frxGet("pvPreparedFilter")));
     dialog.setDefaultSuffix(AnsiToQString(frxGet("pvPreparedExt")).mid(1));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    PreparedReportRecord record;
+    record.ExportFileName = m_shownFileName;
+    for (int i = 0; i < m_report.Variables.Count(); ++i) {
+        const TfrxVariable& item = m_report.Variables.Items(i);
+        record.Fields.emplace_back(item.Name, item.Value.AsAnsi());
+    }
     try {
-        cf::SavePreparedReport(m_report.PreviewPages(), QStringToPath(dialog.selectedFiles()[0]));
+        cf::SavePreparedReport(m_report.PreviewPages(), QStringToPath(dialog.selectedFiles()[0]),
+                               record);
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
 }
 
 void TfrxPreviewForm::Export(TfrxCustomExportFilter* filter) {
-    // A preparation running in the window blocks every export.
-    if (m_preparing || !filter) return;
+    // A preparation running in the window blocks every export, and a failed one leaves no form
+    // to export.
+    if (m_preparing || m_preparationFailed || !filter) return;
+    // The PDF export names the file after the form shown.
+    if (filter == m_pdfFilter) filter->FileName = m_shownFileName;
     m_report.PreviewPages().CurPreviewPage = PageNo();
     m_view->setUpdatesEnabled(false);
+    bool saved = false;
     try {
-        m_report.PreviewPages().Export(filter);
+        saved = m_report.PreviewPages().Export(filter);
     } catch (const std::exception& e) {
         // Errors of the framework are shown by the export itself; anything else ends here.
         m_progress.reset();
@@ -520,6 +764,11 @@ void TfrxPreviewForm::Export(TfrxCustomExportFilter* filter) {
     }
     m_view->setUpdatesEnabled(true);
     setEnabled(true);
+    if (saved && !filter->FileName.empty()) {
+        ShowStatus(AnsiToQString(FormatText(
+            frxGet("pvSaved"), {QStringToAnsi(PathToQString(MapDrivePath(filter->FileName)))})));
+        m_statusTimer->start();
+    }
 }
 
 void TfrxPreviewForm::ExportQuick() {
@@ -541,6 +790,36 @@ void TfrxPreviewForm::done(int result) {
     QDialog::done(result);
 }
 
+void TfrxPreviewForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_findBar->isVisible())
+            CloseFindBar();
+        else if (isFullScreen())
+            LeaveFullScreen();
+        else
+            reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrxPreviewForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_scroll->setFocus();
+}
+
+bool TfrxPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int steps = wheel->angleDelta().y() / 120;
+            if (steps != 0) SetZoomAt(Zoom() + steps * kZoomStep, wheel->position().toPoint());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfrxPreviewForm::LoadSettings() {
     QSettings settings(SettingsOrganisation(m_report.IniFile), QStringLiteral("Preview"));
     const QByteArray geometry = settings.value("Form/Geometry").toByteArray();
@@ -558,8 +837,13 @@ void TfrxPreviewForm::LoadSettings() {
 
 void TfrxPreviewForm::SaveSettings() {
     QSettings settings(SettingsOrganisation(m_report.IniFile), QStringLiteral("Preview"));
-    settings.setValue("Form/Maximized", isMaximized());
-    if (!isMaximized() && !isFullScreen()) settings.setValue("Form/Geometry", saveGeometry());
+    // Full screen is a passing state: the window keeps the state it had before it.
+    const bool fullScreen = isFullScreen();
+    const bool maximized =
+        fullScreen ? m_stateBeforeFullScreen.testFlag(Qt::WindowMaximized) : isMaximized();
+    settings.setValue("Form/Maximized", maximized);
+    if (!maximized && !fullScreen && !isMinimized())
+        settings.setValue("Form/Geometry", saveGeometry());
     if (m_outline->isVisible()) settings.setValue("Form/OutlineWidth", m_outline->width());
 }
 

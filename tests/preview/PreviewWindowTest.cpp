@@ -44,7 +44,7 @@ TEST_F(PreviewWindow, OpensModallyAndPreparesInside) {
         ASSERT_EQ(form.PageCount(), 1);
         EXPECT_EQ(form.PageNo(), 1);
         EXPECT_GT(form.View().PaintCount(), 0);
-        EXPECT_EQ(form.windowTitle(), "Previzualizare");
+        EXPECT_EQ(form.windowTitle(), "Previzualizare - Halvor_Ion Popescu");
 
         // Toolbar of PreviewOptions.Buttons: designer and tools stay hidden.
         for (const char* name :
