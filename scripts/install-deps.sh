@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils
+  cups printer-driver-cups-pdf libcups2-dev
   clang libclang-rt-14-dev time
 )
 
