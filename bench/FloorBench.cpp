@@ -1,13 +1,16 @@
-// The floor of what the consent PDF can cost: libjpeg-turbo encoding the two memo bitmaps of the
-// picture road (quality 90) and zlib deflating the same JPEG bytes, with nothing of ours between.
+// The floor of what the consent PDF can cost: the work the picture road cannot skip. libjpeg-turbo
+// encodes the two memo bitmaps (quality 90) and the product's own deflate stage compresses the same
+// JPEG bytes at the product's level, into memory; nothing else of ours is between.
 #include "ConsentBench.h"
+#include "pdf/PdfDeflateStage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <jpeglib.h>
-#include <zlib.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace cf::bench {
@@ -61,14 +64,6 @@ std::vector<unsigned char> EncodedBitmaps() {
     return bytes;
 }
 
-size_t Deflate(const std::vector<unsigned char>& bytes, std::vector<unsigned char>& out) {
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    out.resize(size);
-    compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()),
-              Z_DEFAULT_COMPRESSION);
-    return size;
-}
-
 void BM_FloorJpeg(benchmark::State& state) {
     const std::vector<QImage>& images = Bitmaps();
     std::vector<unsigned char> bytes;
@@ -86,12 +81,14 @@ BENCHMARK(BM_FloorJpeg)->Unit(benchmark::kMillisecond);
 
 void BM_FloorDeflate(benchmark::State& state) {
     const std::vector<unsigned char> bytes = EncodedBitmaps();
-    std::vector<unsigned char> out;
+    const std::string_view source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     size_t size = 0;
     for (auto _ : state) {
-        size = Deflate(bytes, out);
+        const std::string out = frxDeflateStream(source);
+        size = out.size();
         benchmark::DoNotOptimize(out.data());
     }
+    state.counters["jpeg_bytes"] = static_cast<double>(bytes.size());
     state.counters["deflated_bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_FloorDeflate)->Unit(benchmark::kMillisecond);

@@ -4,10 +4,12 @@
 
 #include <QGuiApplication>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "driver/ConsentRun.h"
 #include "driver/Tdm.h"
@@ -38,19 +40,29 @@ void EnsureApplication() {
     static QGuiApplication application(argc, argv);
 }
 
-// The batch front end's run: data module, record, preparation, export to the preset file.
+// The batch front end's run: data module, record, preparation, export to a file. Each iteration
+// writes a file of its own: rewriting one file would wait in open() for the writeback of the
+// previous iteration's bytes, which the run itself never does.
 void BM_RecordToPdf(benchmark::State& state) {
     EnsureApplication();
-    Drive();
+    const std::filesystem::path out = Drive() / "out";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    std::int64_t iteration = 0;
     for (auto _ : state) {
-        const int code = cf::RunConsentForm([](cf::Tdm& dm) {
-            dm.rp->ShowReport(true);
+        const std::string file = (out / (std::to_string(++iteration) + ".pdf")).string();
+        // As the batch front end does: the page prepared from the record is exported.
+        const int code = cf::RunConsentForm([&file](cf::Tdm& dm) {
             dm.frxPDFExport1->ShowDialog = false;
+            dm.frxPDFExport1->FileName = file;
             if (!dm.rp->PreviewPages().Export(dm.frxPDFExport1.get()))
                 throw std::runtime_error("the export failed");
         });
         if (code != 0) state.SkipWithError("the record file cannot be opened");
     }
+    state.counters["pdf_bytes"] =
+        static_cast<double>(std::filesystem::file_size(out / (std::to_string(iteration) + ".pdf")));
+    std::filesystem::remove_all(out);
 }
 BENCHMARK(BM_RecordToPdf)->Unit(benchmark::kMillisecond);
 

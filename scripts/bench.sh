@@ -3,14 +3,24 @@
 # a time, times the bulk export of 500 consent forms (one worker, and one per core), and prints
 # one table: median time and peak memory (maximum resident set of the process running that
 # benchmark alone) of each, and the ratio of the whole road (BM_RecordToPdf) to the floor
-# (BM_FloorJpeg + BM_FloorDeflate).
+# (BM_FloorJpeg + BM_FloorDeflate). Then a second table: the whole process, record file to closed
+# PDF, of consentform-export (each road it has) and of the comparison tools in ../shared/peers,
+# timed by hyperfine in rounds that run every command in turn, with the ratio of each to the
+# default road as the median of the rounds' ratios (the machine's load drifts; paired ratios hold).
 #   scripts/bench.sh            REPETITIONS=5 FORMS=500 by default
+#   PEERS=DIR                   the peers' folder (default ../shared/peers beside the repository)
+#   PEER_NAMES='wkhtmltopdf reportlab'   the peers timed; ROUNDS=10 RUNS=3 per command and round
+#   WHOLE_ONLY=1                only the whole-process table
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 reps=${REPETITIONS:-5}
 forms=${FORMS:-500}
 build=build-bench
+peers_dir=${PEERS:-../shared/peers}
+peer_names=${PEER_NAMES:-wkhtmltopdf reportlab}
+rounds=${ROUNDS:-10}
+runs=${RUNS:-3}
 
 scripts/install-deps.sh
 cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release -DCF_BENCHMARKS=ON >/dev/null
@@ -22,6 +32,11 @@ export QT_QPA_PLATFORM=offscreen
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+exe_flags=("")
+"$build/consentform-export" --help | grep -q -- '--vector-text' && exe_flags+=("--vector-text")
+
+if [ -z "${WHOLE_ONLY:-}" ]; then
 for exe in "${benches[@]}"; do
   for name in $("$build/bench/$exe" --benchmark_list_tests); do
     /usr/bin/time -f '%M' -o "$scratch/$name.rss" "$build/bench/$exe" --benchmark_filter="^$name\$" \
@@ -36,11 +51,15 @@ for i in $(seq -w 1 "$forms"); do
   printf 'ALFA IFN;Guarantor %s Țăranu-Popescu;01.02.2018\r\n' "$i" >"$scratch/records/$i"
 done
 jobs=$(nproc)
-for j in 1 "$jobs"; do
-  rm -rf "$scratch/out"
-  /usr/bin/time -f '%e %M' -o "$scratch/bulk-$j.time" "$build/consentform-export" --jobs "$j" \
-    -o "$scratch/out" "$scratch"/records/* >/dev/null
-  find "$scratch/out" -name '*.pdf' | wc -l >"$scratch/bulk-$j.count"
+for flag in "${exe_flags[@]}"; do
+  for j in 1 "$jobs"; do
+    tag=$j${flag:+-vector}
+    rm -rf "$scratch/out"
+    # shellcheck disable=SC2086 # an empty flag is no argument
+    /usr/bin/time -f '%e %M' -o "$scratch/bulk-$tag.time" "$build/consentform-export" $flag \
+      --jobs "$j" -o "$scratch/out" "$scratch"/records/* >/dev/null
+    find "$scratch/out" -name '*.pdf' | wc -l >"$scratch/bulk-$tag.count"
+  done
 done
 
 python3 - "$scratch" "$forms" "$jobs" <<'PY'
@@ -61,18 +80,77 @@ for name, t, rss in rows:
     shown = f"{t * 1000:.1f} µs" if t < 1 else f"{t:.2f} ms"
     print(f"| {name} | {shown} | {rss:.0f} MB |")
 bulk = {}
-for j in sorted({1, jobs}):
-    secs, kb = open(os.path.join(scratch, f"bulk-{j}.time")).read().split()
-    written = int(open(os.path.join(scratch, f"bulk-{j}.count")).read())
-    bulk[j] = float(secs)
-    print(f"| bulk: {forms} records in one call, --jobs {j} ({written} PDFs) | {float(secs):.2f} s | "
-          f"{int(kb) / 1024:.0f} MB |")
+for path in sorted(glob.glob(os.path.join(scratch, "bulk-*.time"))):
+    tag = os.path.basename(path)[5:-5]
+    secs, kb = open(path).read().split()
+    written = int(open(os.path.join(scratch, f"bulk-{tag}.count")).read())
+    j, vector = tag.split("-")[0], tag.endswith("-vector")
+    bulk[tag] = (float(secs), vector)
+    road = ", --vector-text" if vector else ""
+    print(f"| bulk: {forms} records in one call, --jobs {j}{road} ({written} PDFs) | "
+          f"{float(secs):.2f} s | {int(kb) / 1024:.0f} MB |")
 floor = ms.get("BM_FloorJpeg", 0) + ms.get("BM_FloorDeflate", 0)
 if "BM_RecordToPdf" in ms and floor:
     print(f"\nwhole road / floor: {ms['BM_RecordToPdf']:.2f} ms / {floor:.2f} ms = "
-          f"{ms['BM_RecordToPdf'] / floor:.2f}x (target 2.5x)")
+          f"{ms['BM_RecordToPdf'] / floor:.2f}x (target 1.5x)")
 else:
     print(f"\nwhole road / floor: BM_RecordToPdf not built yet; floor {floor:.2f} ms")
-for j, secs in bulk.items():
-    print(f"bulk --jobs {j}: {secs / max(forms, 1) * 1000:.1f} ms per form (target: 500 forms under 10 s)")
+for tag, (secs, vector) in bulk.items():
+    target = "2 s" if vector else "10 s"
+    print(f"bulk {tag}: {secs / max(forms, 1) * 1000:.2f} ms per form "
+          f"(target: {forms} forms under {target} with one worker)")
+PY
+fi
+
+# Whole process, record file to closed PDF: our program and the peers in turn, in rounds.
+if [ ! -x "$peers_dir/run-all.sh" ]; then
+  echo "no peers at $peers_dir (set PEERS=DIR): whole-process table left out" >&2
+  exit 0
+fi
+peers_dir=$(cd "$peers_dir" && pwd)
+record="$peers_dir/record.txt"
+mkdir -p "$scratch/drive/FIR" "$scratch/peers"
+cp "$record" "$scratch/drive/FIR/N"
+export CONSENTFORM_DRIVE_C="$scratch/drive"
+names=() commands=()
+for flag in "${exe_flags[@]}"; do
+  names+=("consentform-export${flag:+ $flag}")
+  commands+=("$PWD/$build/consentform-export $flag -o $scratch/peers/consentform${flag:+-vector}.pdf")
+done
+listing=$(OUT="$scratch/peers" "$peers_dir/run-all.sh" --list "$record")
+for peer in $peer_names; do
+  line=$(grep "^$peer: " <<<"$listing") || { echo "no peer $peer in $peers_dir" >&2; exit 1; }
+  names+=("$peer")
+  commands+=("${line#"$peer: "}")
+done
+args=()
+for i in "${!names[@]}"; do args+=(-n "${names[$i]}" "${commands[$i]}"); done
+for r in $(seq 1 "$rounds"); do
+  hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$scratch/whole-$r.json" \
+    "${args[@]}" >/dev/null
+done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+python3 - "$scratch" "$rounds" <<'PY'
+import json, os, statistics, sys
+scratch, rounds = sys.argv[1], int(sys.argv[2])
+times = {}  # name -> list of per-round medians (s)
+for r in range(1, rounds + 1):
+    for result in json.load(open(os.path.join(scratch, f"whole-{r}.json")))["results"]:
+        times.setdefault(result["command"], []).append(statistics.median(result["times"]))
+names = list(times)
+base = names[0]
+print("\n| whole process, record file to closed PDF | median | min of round medians | "
+      "× the default road (median of paired rounds) |")
+print("|---|---:|---:|---:|")
+for name in names:
+    ratio = statistics.median(t / b for t, b in zip(times[name], times[base]))
+    print(f"| {name} | {statistics.median(times[name]) * 1000:.1f} ms | "
+          f"{min(times[name]) * 1000:.1f} ms | {ratio:.2f} |")
+for name in names[1:]:
+    if name.startswith("consentform-export"):
+        continue
+    for road in (n for n in names if n.startswith("consentform-export")):
+        ratio = statistics.median(p / o for p, o in zip(times[name], times[road]))
+        print(f"{road} is {ratio:.2f}x faster than {name} (paired over {rounds} rounds)")
 PY
