@@ -1,9 +1,11 @@
-// Deflate stage: zlib format (header and Adler-32 trailer), level 1, ended with Z_FINISH.
+// Deflate stage: zlib format (header and Adler-32 trailer), level 1, ended at the stream's end.
 #include "pdf/PdfDeflateStage.h"
 
-#include <zlib.h>
+#include <isa-l/igzip_lib.h>
 
 #include <algorithm>
+#include <cstring>
+#include <cstdint>
 #include <limits>
 
 #include "pdf/PdfMemorySink.h"
@@ -15,38 +17,62 @@ namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
 
-void CheckZlib(int result, const char* call) {
-    if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+void CheckIgzip(int result, const char* call) {
+    if (result != COMP_OK)
         throw Exception(std::string("Compression failed: ") + call + " returned " +
                         std::to_string(result));
 }
 
+// The level buffer each igzip level needs at least (its default sizes, which suit large streams).
+std::uint32_t LevelBufferSize(int level) {
+    switch (level) {
+    case 0:
+        return 0;
+    case 1:
+        return ISAL_DEF_LVL1_DEFAULT;
+    case 2:
+        return ISAL_DEF_LVL2_DEFAULT;
+    case 3:
+        return ISAL_DEF_LVL3_DEFAULT;
+    default:
+        throw Exception("Compression failed: no deflate level " + std::to_string(level));
+    }
+}
+
 } // namespace
 
-void PdfDeflateStage::StreamDeleter::operator()(z_stream_s* s) const {
-    deflateEnd(s);
+void PdfDeflateStage::StreamDeleter::operator()(isal_zstream* s) const {
     delete s;
 }
 
 PdfDeflateStage::PdfDeflateStage(PdfSink& next, int level)
-    : m_next(next), m_chunk(std::make_unique<char[]>(kChunkSize)) {
-    auto stream = std::make_unique<z_stream_s>();
-    CheckZlib(deflateInit(stream.get(), level), "deflateInit");
-    m_stream.reset(stream.release());
+    : m_next(next), m_stream(new isal_zstream), m_chunk(std::make_unique<char[]>(kChunkSize)),
+      m_input(std::make_unique_for_overwrite<char[]>(kChunkSize)) {
+    const std::uint32_t levelSize = LevelBufferSize(level);
+    isal_deflate_init(m_stream.get());
+    if (levelSize > 0) {
+        m_levelBuffer = std::make_unique_for_overwrite<unsigned char[]>(levelSize);
+        m_stream->level_buf = m_levelBuffer.get();
+        m_stream->level_buf_size = levelSize;
+    }
+    m_stream->level = static_cast<std::uint32_t>(level);
+    m_stream->gzip_flag = IGZIP_ZLIB;
+    m_stream->flush = NO_FLUSH;
+    m_stream->end_of_stream = 0;
 }
 
 PdfDeflateStage::~PdfDeflateStage() = default;
 
-void PdfDeflateStage::Pump(int flush) {
+void PdfDeflateStage::Pump(bool end) {
+    m_stream->end_of_stream = end ? 1 : 0;
     for (;;) {
-        m_stream->next_out = reinterpret_cast<Bytef*>(m_chunk.get());
-        m_stream->avail_out = static_cast<uInt>(kChunkSize);
-        int result = deflate(m_stream.get(), flush);
-        CheckZlib(result, "deflate");
-        std::size_t produced = kChunkSize - m_stream->avail_out;
+        m_stream->next_out = reinterpret_cast<std::uint8_t*>(m_chunk.get());
+        m_stream->avail_out = static_cast<std::uint32_t>(kChunkSize);
+        CheckIgzip(isal_deflate(m_stream.get()), "isal_deflate");
+        const std::size_t produced = kChunkSize - m_stream->avail_out;
         if (produced > 0) m_next.Write(m_chunk.get(), produced);
-        if (flush == Z_FINISH) {
-            if (result == Z_STREAM_END) return;
+        if (end) {
+            if (m_stream->internal_state.state == ZSTATE_END) return;
         } else if (m_stream->avail_in == 0 && m_stream->avail_out != 0) {
             return;
         }
@@ -55,13 +81,27 @@ void PdfDeflateStage::Pump(int flush) {
 
 void PdfDeflateStage::Write(const char* data, std::size_t length) {
     if (m_finished) throw Exception("Compression stage written after its end");
+    if (length == 0) return;
+    // igzip compresses each call's input on its own terms: small writes are gathered first, so
+    // a stream written in pieces compresses as well as one written whole.
+    if (m_pending + length < kChunkSize) {
+        std::memcpy(m_input.get() + m_pending, data, length);
+        m_pending += length;
+        return;
+    }
+    Deflate(m_input.get(), m_pending);
+    m_pending = 0;
+    Deflate(data, length);
+}
+
+void PdfDeflateStage::Deflate(const char* data, std::size_t length) {
     while (length > 0) {
-        // zlib counts input in uInt; hand over very large blocks in pieces.
-        auto piece =
-            static_cast<uInt>(std::min<std::size_t>(length, std::numeric_limits<uInt>::max() / 2));
-        m_stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        // igzip counts input in 32 bits; hand over very large blocks in pieces.
+        const auto piece = static_cast<std::uint32_t>(
+            std::min<std::size_t>(length, std::numeric_limits<std::uint32_t>::max() / 2));
+        m_stream->next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(data));
         m_stream->avail_in = piece;
-        Pump(Z_NO_FLUSH);
+        Pump(false);
         data += piece;
         length -= piece;
     }
@@ -69,9 +109,10 @@ void PdfDeflateStage::Write(const char* data, std::size_t length) {
 
 void PdfDeflateStage::Finish() {
     if (m_finished) return;
-    m_stream->next_in = nullptr;
-    m_stream->avail_in = 0;
-    Pump(Z_FINISH);
+    m_stream->next_in = reinterpret_cast<std::uint8_t*>(m_input.get());
+    m_stream->avail_in = static_cast<std::uint32_t>(m_pending);
+    m_pending = 0;
+    Pump(true);
     m_finished = true;
 }
 

@@ -1,4 +1,4 @@
-// Deflate stage: zlib format (header and Adler-32 trailer), level 1, ended with Z_FINISH.
+// Deflate stage: zlib format (header and Adler-32 trailer), level 1, ended at the stream's end.
 #pragma once
 
 #include <memory>
@@ -7,13 +7,16 @@
 
 #include "pdf/PdfSink.h"
 
-struct z_stream_s;
+struct isal_zstream;
 
 namespace cf {
 
+// Compresses with ISA-L's igzip, whose level 1 is several times faster than zlib's on the
+// JPEG-heavy page content at about the same size. Any inflater reads the result.
 class PdfDeflateStage : public PdfSink {
 public:
-    // next receives the compressed bytes; it must outlive this stage and is not owned.
+    // next receives the compressed bytes; it must outlive this stage and is not owned. level is
+    // igzip's (0 to 3).
     explicit PdfDeflateStage(PdfSink& next, int level = 1);
     ~PdfDeflateStage() override;
 
@@ -23,14 +26,20 @@ public:
     void Finish() override;
 
 private:
-    void Pump(int flush);
+    void Deflate(const char* data, std::size_t length);
+    void Pump(bool end);
 
     struct StreamDeleter {
-        void operator()(z_stream_s* s) const;
+        void operator()(isal_zstream* s) const;
     };
     PdfSink& m_next;
-    std::unique_ptr<z_stream_s, StreamDeleter> m_stream;
+    std::unique_ptr<isal_zstream, StreamDeleter> m_stream;
+    // The level's hash tables and token buffer, owned here and lent to the stream.
+    std::unique_ptr<unsigned char[]> m_levelBuffer;
     std::unique_ptr<char[]> m_chunk;
+    // Small writes gathered until a chunk's worth is there.
+    std::unique_ptr<char[]> m_input;
+    std::size_t m_pending = 0;
     bool m_finished = false;
 };
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  zlib1g-dev libjpeg62-turbo-dev
+  zlib1g-dev libjpeg62-turbo-dev libisal-dev
   libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-liberation2
   qt6-base-dev

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <zlib.h>
 
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -302,6 +304,55 @@ TEST_F(ConsentPdfTest, ReadersSeeOneFontTheTitleAndTwoImages) {
             std::sregex_iterator(images.begin(), images.end(), imageLine), std::sregex_iterator());
         EXPECT_EQ(count, 2) << images;
     }
+}
+
+// The raw data of every stream object of a file, by object number, as its /Length gives it.
+std::map<int, std::string> RawStreams(const std::string& bytes) {
+    std::map<int, std::string> streams;
+    const std::regex object("(\\d+) 0 obj\r\n");
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), object);
+         it != std::sregex_iterator(); ++it) {
+        const std::size_t start = static_cast<std::size_t>(it->position(0));
+        const std::size_t end = bytes.find("endobj", start);
+        const std::size_t data = bytes.find("stream\r\n", start);
+        if (data == std::string::npos || data > end) continue;
+        const std::string dictionary = bytes.substr(start, data - start);
+        std::smatch length;
+        if (!std::regex_search(dictionary, length, std::regex("/Length (\\d+)"))) continue;
+        streams[std::stoi((*it)[1])] = bytes.substr(data + 8, std::stoul(length[1]));
+    }
+    return streams;
+}
+
+// Each deflated stream of the form (page content of JPEG pictures and text, font program,
+// ToUnicode map) inflates to exactly the bytes the uncompressed file holds in its place.
+TEST_F(ConsentPdfTest, CompressedStreamsInflateToTheUncompressedBytes) {
+    auto exportWith = [&](bool compressed) {
+        return RawStreams(test::ReadFile(Export([&](TfrxPDFExport& pdf) {
+            pdf.EmbeddedFonts = true;
+            pdf.Compressed = compressed;
+        })));
+    };
+    const std::map<int, std::string> deflated = exportWith(true), plain = exportWith(false);
+    ASSERT_EQ(deflated.size(), 3u) << "content, font program, ToUnicode map";
+    ASSERT_EQ(plain.size(), deflated.size());
+    for (const auto& [number, z] : deflated) {
+        SCOPED_TRACE("object " + std::to_string(number));
+        ASSERT_EQ(plain.count(number), 1u);
+        const std::string& expected = plain.at(number);
+        ASSERT_GE(z.size(), 6u);
+        EXPECT_EQ(z.substr(0, 2), "\x78\x01");
+        std::string inflated(expected.size() + 1, '\0');
+        uLongf size = static_cast<uLongf>(inflated.size());
+        ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+                             reinterpret_cast<const Bytef*>(z.data()),
+                             static_cast<uLong>(z.size())),
+                  Z_OK);
+        inflated.resize(size);
+        EXPECT_EQ(inflated.size(), expected.size());
+        EXPECT_TRUE(inflated == expected) << "the inflated bytes differ";
+    }
+    EXPECT_GT(plain.at(2).size(), 400'000u) << "the page content holds the two JPEG pictures";
 }
 
 // Renders the page at 100 dpi into the build folder (consent_page-1.png, to be looked at) and

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 
 #include "pdf/PdfFileSink.h"
@@ -80,6 +81,58 @@ TEST(DeflateStage, LargeInputInPiecesCrossesOutputChunks) {
     EXPECT_GT(mem.Bytes().size(), 2u * 64 * 1024);
     EXPECT_EQ(Inflate(mem.Bytes(), data.size()), data);
     EXPECT_THROW(stage.Write("more"), Exception);
+}
+
+// Every stream inflates to exactly the bytes that were deflated, whatever the data and however
+// it arrives: empty, one byte, around the 64 KiB output chunk, several MiB; random bytes (which
+// end up stored), text and runs of one byte (which compress hundreds of times).
+TEST(DeflateStage, InflatesToExactlyTheDeflatedBytes) {
+    enum class Kind { Random, Text, Run };
+    struct Case {
+        const char* name;
+        std::size_t size;
+        Kind kind;
+        std::size_t piece; // bytes per Write; 0: all at once
+    };
+    const Case cases[] = {
+        {"one byte", 1, Kind::Random, 0},
+        {"random below a chunk", 65'535, Kind::Random, 0},
+        {"random of one chunk", 65'536, Kind::Random, 1000},
+        {"random, 3 MiB in odd pieces", 3 << 20, Kind::Random, 99'991},
+        {"text, 1 MiB", 1 << 20, Kind::Text, 0},
+        {"text in one-byte pieces", 5'000, Kind::Text, 1},
+        {"one byte repeated, 4 MiB", 4 << 20, Kind::Run, 1 << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string data(c.size, '\0');
+        unsigned x = static_cast<unsigned>(c.size);
+        const std::string words = "BT /F0 15 Tf 48.87 665.38 Td <0026003200310036> Tj ET\r\n";
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            x = x * 1103515245u + 12345u;
+            data[i] = c.kind == Kind::Random ? static_cast<char>(x >> 24)
+                      : c.kind == Kind::Text ? words[i % words.size()]
+                                             : 'q';
+        }
+        PdfMemorySink mem;
+        PdfDeflateStage stage(mem);
+        const std::size_t piece = c.piece ? c.piece : data.size();
+        for (std::size_t at = 0; at < data.size(); at += piece)
+            stage.Write(data.data() + at, std::min(piece, data.size() - at));
+        stage.Finish();
+        const std::string& z = mem.Bytes();
+        ASSERT_GE(z.size(), 6u);
+        EXPECT_EQ(z.substr(0, 2), "\x78\x01") << "zlib header of the fastest level";
+        EXPECT_EQ(Inflate(z, data.size()), data);
+        if (c.kind == Kind::Random) {
+            EXPECT_LT(z.size(), data.size() + data.size() / 100 + 64) << "stored, not grown";
+        } else {
+            EXPECT_LT(z.size(), data.size() / 4) << "it compresses";
+        }
+        if (c.piece != 0) {
+            EXPECT_EQ(Inflate(frxDeflateStream(data), data.size()), data);
+        }
+    }
 }
 
 TEST(Rc4Stage, EncryptsOnTheWayAndKeepsTheLength) {
