@@ -1,4 +1,4 @@
-// Baseline JPEG encoding of 24-bit RGB bitmaps through libjpeg, for inline images.
+// Baseline JPEG encoding of RGB bitmaps through libjpeg(-turbo), for inline images.
 #include "pdf/PdfJpegEncoder.h"
 
 #include <csetjmp>
@@ -53,7 +53,7 @@ struct JpegCompressor {
 } // namespace
 
 void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,
-                int quality, PdfSink& out) {
+                int quality, PdfSink& out, JpegPixels layout) {
     if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         throw Exception("Cannot encode a picture of " + std::to_string(width) + " x " +
                         std::to_string(height) + " pixels as JPEG");
@@ -69,8 +69,21 @@ void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_
     jpeg_mem_dest(&c->Info, &c->Buffer, &c->Size);
     c->Info.image_width = static_cast<JDIMENSION>(width);
     c->Info.image_height = static_cast<JDIMENSION>(height);
-    c->Info.input_components = 3;
-    c->Info.in_color_space = JCS_RGB;
+    // libjpeg-turbo reads 4-byte pixels itself: no row is converted to RGB first.
+    switch (layout) {
+    case JpegPixels::Rgb:
+        c->Info.input_components = 3;
+        c->Info.in_color_space = JCS_RGB;
+        break;
+    case JpegPixels::Bgrx:
+        c->Info.input_components = 4;
+        c->Info.in_color_space = JCS_EXT_BGRX;
+        break;
+    case JpegPixels::Xrgb:
+        c->Info.input_components = 4;
+        c->Info.in_color_space = JCS_EXT_XRGB;
+        break;
+    }
     jpeg_set_defaults(&c->Info);
     jpeg_set_quality(&c->Info, quality, TRUE);
     jpeg_start_compress(&c->Info, TRUE);

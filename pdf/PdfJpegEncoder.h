@@ -1,4 +1,4 @@
-// Baseline JPEG encoding of 24-bit RGB bitmaps through libjpeg, for inline images.
+// Baseline JPEG encoding of RGB bitmaps through libjpeg(-turbo), for inline images.
 #pragma once
 
 #include <cstddef>
@@ -8,10 +8,15 @@ namespace cf {
 
 class PdfSink;
 
-// Encodes height rows of width RGB pixels (3 bytes each, rows stride bytes apart) as a
-// baseline JPEG of three 8-bit components at the given quality (1..100) and writes its bytes
-// to out. Raises cf::Exception with libjpeg's message when encoding fails.
+// How the pixels of a row lie in memory: 3 bytes red first, or 4 bytes of which one is unused,
+// blue first or the unused one first (a 32-bit 0xFFRRGGBB word on little- and big-endian machines).
+enum class JpegPixels : unsigned char { Rgb, Bgrx, Xrgb };
+
+// Encodes height rows of width pixels (rows stride bytes apart) as a baseline JPEG of three
+// 8-bit components (RGB) at the given quality (1..100) and writes its bytes to out. The same
+// colours give the same JPEG in every pixel layout. Raises cf::Exception with libjpeg's message
+// when encoding fails.
 void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,
-                int quality, PdfSink& out);
+                int quality, PdfSink& out, JpegPixels layout = JpegPixels::Rgb);
 
 } // namespace cf

@@ -1,0 +1,80 @@
+// JPEG encoding of bitmaps: every pixel layout gives the same JPEG for the same colours.
+#include "pdf/PdfJpegEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pdf/PdfMemorySink.h"
+#include "platform/Exception.h"
+
+namespace cf {
+namespace {
+
+struct Layout {
+    JpegPixels pixels;
+    int bytes;            // per pixel
+    int red, green, blue; // offsets in a pixel
+};
+
+// A picture of the given layout: gradients, text-like black strokes and noise, rows padded to
+// a stride larger than needed; the unused byte of 4-byte pixels holds rubbish.
+std::vector<std::uint8_t> Picture(const Layout& layout, int width, int height, int stride) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stride) * height, 0x5A);
+    unsigned noise = 7;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const bool stroke = (x / 3 + y / 5) % 11 == 0;
+            std::uint8_t* p = &bytes[static_cast<std::size_t>(y * stride + x * layout.bytes)];
+            p[layout.red] = stroke ? 0 : static_cast<std::uint8_t>(255 - x % 64);
+            p[layout.green] = stroke ? 0 : static_cast<std::uint8_t>(200 + (noise >> 28));
+            p[layout.blue] = stroke ? 0 : static_cast<std::uint8_t>(y * 255 / height);
+        }
+    return bytes;
+}
+
+TEST(JpegEncoder, EveryPixelLayoutGivesTheSameJpeg) {
+    const Layout layouts[] = {
+        {JpegPixels::Rgb, 3, 0, 1, 2},
+        {JpegPixels::Bgrx, 4, 2, 1, 0},
+        {JpegPixels::Xrgb, 4, 1, 2, 3},
+    };
+    for (const auto& [width, height] : {std::pair{2123, 40}, std::pair{17, 9}, std::pair{1, 1}})
+        for (int quality : {90, 95}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " quality " +
+                         std::to_string(quality));
+            std::string first;
+            for (const Layout& layout : layouts) {
+                const int stride = width * layout.bytes + 8;
+                const std::vector<std::uint8_t> picture = Picture(layout, width, height, stride);
+                PdfMemorySink out;
+                EncodeJpeg(picture.data(), width, height, stride, quality, out, layout.pixels);
+                const std::string& jpeg = out.Bytes();
+                ASSERT_GT(jpeg.size(), 4u);
+                EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+                EXPECT_EQ(jpeg.substr(jpeg.size() - 2), "\xFF\xD9");
+                if (first.empty())
+                    first = jpeg;
+                else
+                    EXPECT_TRUE(jpeg == first)
+                        << "layout " << static_cast<int>(layout.pixels) << ": " << jpeg.size()
+                        << " bytes against " << first.size();
+            }
+        }
+}
+
+TEST(JpegEncoder, AnEmptyPictureIsAnError) {
+    const std::uint8_t pixel[4] = {};
+    for (const auto& [width, height] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{-3, 5}}) {
+        PdfMemorySink out;
+        EXPECT_THROW(EncodeJpeg(pixel, width, height, 4, 90, out, JpegPixels::Bgrx), Exception);
+        EXPECT_TRUE(out.Bytes().empty());
+    }
+}
+
+} // namespace
+} // namespace cf
