@@ -2,6 +2,7 @@
 // or more worker processes that report each record's outcome through a pipe.
 #include "driver/BulkExport.h"
 
+#include "driver/BulkProgress.h"
 #include "driver/ConsentRun.h"
 #include "driver/RecordLine.h"
 #include "driver/Tdm.h"
@@ -29,6 +30,7 @@ struct PendingRecord {
 };
 
 void Report(const std::string& recordFile, const std::string& what) {
+    BulkProgress::ClearLine();
     std::fprintf(stderr, "consentform-export: %s: %s\n", recordFile.c_str(), what.c_str());
 }
 
@@ -67,6 +69,8 @@ RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
     if (!fileName.empty()) pdf.FileName = fileName;
     if (!dm.rp->PreviewPages().Export(&pdf) || !dm.rp->Errors().Empty())
         return RecordOutcome::ExportFailed;
+    // A path for a terminal that also shows the progress line takes a line of its own.
+    if (BulkProgress::Shown() && ::isatty(STDOUT_FILENO)) BulkProgress::ClearLine();
     std::printf("%s\n", MapDrivePath(pdf.FileName).c_str());
     return RecordOutcome::Written;
 }
@@ -77,11 +81,14 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
     // silently replace an earlier form, so it fails instead.
     std::vector<PendingRecord> pending;
     std::map<std::string, size_t> claimed;
+    // On a terminal, standard error shows how far the run is.
+    BulkProgress progress(recordFiles.size(), stderr, ::isatty(STDERR_FILENO) == 1);
     for (size_t i = 0; i < recordFiles.size(); ++i) {
         std::unique_ptr<TextModeFile> file = TextModeFile::Open(recordFiles[i]);
         if (!file) {
             Report(recordFiles[i], "the record file cannot be opened");
             outcomes[i] = RecordOutcome::RecordMissing;
+            progress.Add(true);
             continue;
         }
         PendingRecord record{i, ReadRecordLine(*file), {}};
@@ -92,6 +99,7 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
         const std::string target = MapDrivePath(record.FileName);
         if (auto [it, fresh] = claimed.emplace(target, i); !fresh) {
             Report(recordFiles[i], target + " is already the file of " + recordFiles[it->second]);
+            progress.Add(true);
             continue;
         }
         pending.push_back(std::move(record));
@@ -108,8 +116,10 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
     if (jobs == 1) {
         if (StartWorker) StartWorker();
         std::unique_ptr<Tdm> dm = Tdm::Create();
-        for (const PendingRecord& record : pending)
+        for (const PendingRecord& record : pending) {
             outcomes[record.Index] = ExportRecord(*dm, record, recordFiles[record.Index], Apply);
+            progress.Add(outcomes[record.Index] != RecordOutcome::Written);
+        }
         return outcomes;
     }
 
@@ -148,6 +158,7 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
         if (result.Index >= outcomes.size()) continue;
         outcomes[result.Index] = result.Outcome;
         answered[result.Index] = true;
+        progress.Add(result.Outcome != RecordOutcome::Written);
     }
     ::close(fds[0]);
     for (pid_t pid : workers) {
@@ -155,8 +166,10 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
         ::waitpid(pid, &status, 0);
     }
     for (const PendingRecord& record : pending)
-        if (!answered[record.Index])
+        if (!answered[record.Index]) {
             Report(recordFiles[record.Index], "the worker ended without exporting it");
+            progress.Add(true);
+        }
     return outcomes;
 }
 

@@ -4,7 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <regex>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace cf {
 namespace {
@@ -132,6 +140,74 @@ TEST_F(BulkRun, WorkersWriteEveryRecordOnce) {
     }
     EXPECT_NE(r.Stderr.find("bad: preparation failed"), std::string::npos) << r.Stderr;
     EXPECT_EQ(Run({"--jobs", "0", args.back()}).ExitCode, 2);
+}
+
+// Runs the batch front end with standard error on a terminal (a pseudo-terminal) and standard
+// output into a file; gives what the terminal received and the exit code.
+struct TerminalRun {
+    std::string terminal;
+    std::string stdoutText;
+    int exitCode = -1;
+};
+TerminalRun RunOnTerminal(const std::vector<std::string>& args, const fs::path& drive) {
+    TerminalRun run;
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        return run;
+    }
+    const fs::path stdoutFile = drive / "stdout.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(master);
+        const int out = ::open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(slave, STDERR_FILENO);
+        ::setenv("CONSENTFORM_DRIVE_C", drive.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(CF_EXPORT_EXE)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(CF_EXPORT_EXE, argv.data());
+        ::_exit(127);
+    }
+    ::close(slave);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) // EIO once the child is gone
+        run.terminal.append(buffer, static_cast<std::size_t>(n));
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.stdoutText = test::ReadFile(stdoutFile);
+    return run;
+}
+
+// On a terminal a bulk run shows one line that it redraws in place: forms done of all, rate,
+// time left and failures; failure messages take lines of their own. Off a terminal (every other
+// test here) standard error holds nothing but failures.
+TEST_F(BulkRun, ProgressLineOnATerminal) {
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        std::vector<std::string> args = {"--jobs", jobs, "-o", (m_drive.Path() / "out").string()};
+        for (int i = 0; i < 4; ++i)
+            args.push_back(Record(std::string(jobs) + std::to_string(i),
+                                  "Alpha;Person " + std::to_string(i) + ";01.02.2018"));
+        args.push_back(Record(std::string(jobs) + "bad", "Alpha;Person bad"));
+        fs::remove_all(m_drive.Path() / "out");
+        const TerminalRun r = RunOnTerminal(args, m_drive.Path());
+        EXPECT_EQ(r.exitCode, 3) << r.terminal;
+        EXPECT_EQ(std::count(r.stdoutText.begin(), r.stdoutText.end(), '\n'), 4) << r.stdoutText;
+        // The terminal turns "\n" into "\r\n".
+        EXPECT_EQ(r.terminal.rfind("\r0/5 forms, 0 failed\x1b[K", 0), 0u) << r.terminal;
+        const std::regex last("\r5/5 forms, [0-9.]+/s, 0:00 left, 1 failed\x1b\\[K\r\n$");
+        EXPECT_TRUE(std::regex_search(r.terminal, last)) << r.terminal;
+        // The failure is on a line of its own: the progress line is erased before it.
+        EXPECT_NE(
+            r.terminal.find("\r\x1b[Kconsentform-export: " + args[8] + ": preparation failed"),
+            std::string::npos)
+            << r.terminal;
+    }
 }
 
 TEST_F(BulkRun, HelpNamesTheRecordFiles) {
