@@ -8,6 +8,8 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include <utility>
+
 namespace cf {
 namespace {
 
@@ -21,6 +23,70 @@ int PatternInt(FcPattern* pattern, const char* object, int fallback) {
     int value = 0;
     if (FcPatternGetInteger(pattern, object, 0, &value) != FcResultMatch) return fallback;
     return value;
+}
+
+// The quick configuration: the system's font folders and caches, the metric-compatible aliases
+// ("Times New Roman" and "Arial" to the Liberation fonts) and the synthetic styles, without the
+// fifty other files of the system's configuration, whose parsing costs several milliseconds
+// in every process. A family it cannot name is looked up in the full system configuration.
+constexpr const char* kQuickConfiguration = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <dir prefix="xdg">fonts</dir>
+  <dir>~/.fonts</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <cachedir>~/.fontconfig</cachedir>
+  <include ignore_missing="yes">/etc/fonts/conf.d/30-metric-aliases.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/90-synthetic.conf</include>
+</fontconfig>
+)";
+
+FcConfig* QuickConfiguration() {
+    FcConfig* config = FcConfigCreate();
+    if (!config) return nullptr;
+    if (!FcConfigParseAndLoadFromMemory(
+            config, reinterpret_cast<const FcChar8*>(kQuickConfiguration), FcFalse) ||
+        !FcConfigBuildFonts(config)) {
+        FcConfigDestroy(config);
+        return nullptr;
+    }
+    return config;
+}
+
+// The metric-compatible stand-ins the forms rely on: the quick configuration reads their aliases.
+constexpr std::pair<const char*, const char*> kStandIns[] = {
+    {"Times New Roman", "Liberation Serif"},
+    {"Arial", "Liberation Sans"},
+    {"Courier New", "Liberation Mono"},
+};
+
+// True when the quick configuration's match is what the system's gives: a face of the family
+// asked for, or its stand-in. Other aliases (such as "Times", which the system's rules give to
+// another family) are left to the system's configuration.
+bool QuickMatchHolds(const std::string& family, FcPattern* match) {
+    const auto* wanted = reinterpret_cast<const FcChar8*>(family.c_str());
+    const FcChar8* standIn = nullptr;
+    for (const auto& [name, substitute] : kStandIns)
+        if (FcStrCmpIgnoreCase(wanted, reinterpret_cast<const FcChar8*>(name)) == 0)
+            standIn = reinterpret_cast<const FcChar8*>(substitute);
+    FcChar8* found = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &found) == FcResultMatch; ++i)
+        if (FcStrCmpIgnoreCase(found, wanted) == 0 ||
+            (standIn && FcStrCmpIgnoreCase(found, standIn) == 0))
+            return true;
+    return false;
+}
+
+// The best match of the request in a configuration (nullptr: the system's), or none. The
+// request is substituted in place.
+FcPatternPtr Match(FcConfig* config, FcPattern* request) {
+    FcConfigSubstitute(config, request, FcMatchPattern);
+    FcDefaultSubstitute(request);
+    FcResult result = FcResultNoMatch;
+    return FcPatternPtr(FcFontMatch(config, request, &result));
 }
 
 } // namespace
@@ -38,7 +104,11 @@ FontResolver::FontResolver() {
     // bi-level rendering does; the newer one keeps unhinted advances.
     FT_UInt version = TT_INTERPRETER_VERSION_35;
     FT_Property_Set(library, "truetype", "interpreter-version", &version);
-    FcInit();
+    m_quick.reset(QuickConfiguration());
+}
+
+void FontResolver::ConfigDeleter::operator()(FcConfig* config) const {
+    FcConfigDestroy(config);
 }
 
 FontResolver::~FontResolver() {
@@ -51,20 +121,31 @@ ResolvedFont FontResolver::Resolve(const std::string& family, TFontStyles style)
     auto key = std::make_pair(family, wanted);
     if (auto it = m_resolved.find(key); it != m_resolved.end()) return it->second;
 
-    FcPatternPtr pattern(FcPatternCreate());
-    if (!pattern) throw Exception("FcPatternCreate failed");
-    if (!family.empty())
-        FcPatternAddString(pattern.get(), FC_FAMILY,
-                           reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT,
-                        (wanted & fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT,
-                        (wanted & fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    auto request = [&] {
+        FcPatternPtr pattern(FcPatternCreate());
+        if (!pattern) throw Exception("FcPatternCreate failed");
+        if (!family.empty())
+            FcPatternAddString(pattern.get(), FC_FAMILY,
+                               reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(pattern.get(), FC_WEIGHT,
+                            (wanted & fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern.get(), FC_SLANT,
+                            (wanted & fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+        return pattern;
+    };
+    // A family the quick configuration finds (or aliases) is what the system's would find too;
+    // for any other name (a generic family, an unknown one) the system's rules decide.
+    FcPatternPtr match;
+    if (m_quick && !family.empty()) {
+        FcPatternPtr pattern = request();
+        match = Match(m_quick.get(), pattern.get());
+        if (match && !QuickMatchHolds(family, match.get())) match.reset();
+    }
+    if (!match) {
+        FcPatternPtr pattern = request();
+        match = Match(nullptr, pattern.get());
+    }
     if (!match || PatternString(match.get(), FC_FILE).empty())
         throw Exception("No font is available for \"" + family + "\"");
 

@@ -56,8 +56,14 @@ public:
 private:
     FontResolver();
 
+    struct ConfigDeleter {
+        void operator()(FcConfig* config) const;
+    };
+
     mutable std::mutex m_mutex;
     FtLibraryPtr m_library;
+    // The small configuration that resolves the fonts the forms use (see Resolve).
+    std::unique_ptr<FcConfig, ConfigDeleter> m_quick;
     std::map<std::pair<std::string, TFontStyles>, ResolvedFont> m_resolved;
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> m_faces;
 };
