@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
+#include "platform/TextApplication.h"
 #include "report/TfrxPreviewPages.h"
 
 #include <QGuiApplication>
@@ -125,22 +126,27 @@ int main(int argc, char** argv) {
         if (std::string error = check(step); !error.empty()) return Usage(error);
         apply.push_back(std::move(step));
     }
-    // The PDF writer draws memos with tags through Qt's raster painter, which needs an
-    // application object; no window is ever shown, so no display is needed either. Bulk workers
-    // make their own after they have been started.
+    // The PDF writer draws memos with tags through Qt's raster painter, whose text needs an
+    // application object; it is started when text is first drawn into a bitmap (in each bulk
+    // worker its own). No window is ever shown, so no display is needed either.
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(QtMessages);
-    auto startApplication = [&argc, argv] { static QGuiApplication application(argc, argv); };
+    cf::SetTextApplicationStarter([argv] {
+        // Qt keeps a reference to the count: both live as long as the application object.
+        static int count = 1;
+        static char* arguments[] = {argv[0], nullptr};
+        static QGuiApplication application(count, arguments);
+    });
 
     int result = 0;
     try {
         if (!recordFiles.empty()) {
-            cf::BulkExport bulk{apply, outputFile, jobs, startApplication};
+            cf::BulkExport bulk{apply, outputFile, jobs, {}};
             return ExitCode(bulk.Run(recordFiles));
         }
-        startApplication();
+        // The page prepared from the record is exported as it is: preparing it a second time,
+        // as the preview does, would give the same page.
         int exitCode = cf::RunConsentForm([&](cf::Tdm& dm) {
-            dm.rp->ShowReport(true);
             result = static_cast<int>(cf::ExportPreparedPage(dm, apply, outputFile));
         });
         if (exitCode != 0) return exitCode == 1 ? kExitRecordMissing : exitCode;

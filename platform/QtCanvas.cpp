@@ -3,12 +3,19 @@
 
 #include "platform/Exception.h"
 #include "platform/FontFace.h"
+#include "platform/TextApplication.h"
 
 #include <QBrush>
+#include <QCoreApplication>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPen>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 
 namespace cf {
 namespace {
@@ -20,6 +27,31 @@ QColor ToQColor(TColor color) {
 
 bool IsNoColor(TColor color) {
     return color == clNone;
+}
+
+// Raw fonts loaded from their files, shared by every canvas of the process (each memo's bitmap,
+// each form of a bulk run) and given up with the application object they were loaded under. The
+// table itself is never destroyed: raw fonts must not outlive Qt's font engines at exit.
+using RawFontTable = std::map<std::pair<std::string, int>, QRawFont>;
+std::mutex g_rawFontsMutex;
+RawFontTable* const g_rawFonts = new RawFontTable;
+
+void ForgetRawFonts() {
+    std::lock_guard lock(g_rawFontsMutex);
+    g_rawFonts->clear();
+}
+
+QRawFont LoadedRawFont(const std::string& file, int emPixels) {
+    std::lock_guard lock(g_rawFontsMutex);
+    if (g_rawFonts->empty()) { // once per application object
+        qRemovePostRoutine(ForgetRawFonts);
+        qAddPostRoutine(ForgetRawFonts);
+    }
+    auto key = std::make_pair(file, emPixels);
+    if (auto it = g_rawFonts->find(key); it != g_rawFonts->end()) return it->second;
+    QRawFont raw(QString::fromStdString(file), emPixels, QFont::PreferDefaultHinting);
+    if (raw.isValid()) g_rawFonts->emplace(std::move(key), raw);
+    return raw;
 }
 
 Qt::BrushStyle ToQtBrush(CanvasBrush style) {
@@ -165,7 +197,7 @@ const QRawFont& QtCanvas::RawFont(const ResolvedFont& resolved, int emPixels) {
             (fromDatabase.style() != QFont::StyleNormal) == ((resolved.Style & fsItalic) != 0))
             raw = fromDatabase;
     }
-    if (!raw.isValid()) raw = QRawFont(QString::fromStdString(file), emPixels, QFont::PreferDefaultHinting);
+    if (!raw.isValid()) raw = LoadedRawFont(file, emPixels);
     if (!raw.isValid()) throw Exception("Cannot load font file " + file);
     return m_rawFonts.emplace(key, raw).first->second;
 }
@@ -173,6 +205,7 @@ const QRawFont& QtCanvas::RawFont(const ResolvedFont& resolved, int emPixels) {
 void QtCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::u16string_view text,
                        const int* advances) {
     if (text.empty()) return;
+    if (!QGuiApplication::instance()) StartApplicationForText();
     if (!QGuiApplication::instance())
         throw Exception("Text output needs a running application object");
     FontFace& face = Face();
