@@ -1,10 +1,11 @@
-// Code-page conversions over iconv, with the ANSI code page taken from the process locale.
+// Code-page conversions over iconv, with the ANSI code page taken from the user's locale.
 #include "platform/CodePage.h"
 
 #include <cerrno>
-#include <clocale>
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
+#include <wctype.h>
 #include <memory>
 #include <vector>
 
@@ -76,14 +77,30 @@ std::string U16ToBytes(std::u16string_view text) {
 
 const std::string& AnsiCodePage() {
     static const std::string name = [] {
-        std::setlocale(LC_ALL, "");
-        std::string codeset = nl_langinfo(CODESET);
+        // The character set of the user's locale, read from a locale object of its own so that
+        // the process locale (and with it every number the C library formats) stays as it is.
+        std::string codeset;
+        if (locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
+            codeset = nl_langinfo_l(CODESET, user);
+            freelocale(user);
+        }
         if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
             codeset == "US-ASCII")
             return std::string("UTF-8");
         return codeset;
     }();
     return name;
+}
+
+char16_t UpperCase(char16_t c) {
+    if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+    // Made once and kept for the life of the process.
+    static const locale_t unicode = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        return l ? l : newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    }();
+    if (!unicode) return c;
+    return static_cast<char16_t>(towupper_l(static_cast<wint_t>(c), unicode));
 }
 
 std::string CodePageOfCharset(int charset) {

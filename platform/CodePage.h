@@ -12,8 +12,13 @@ inline constexpr int DEFAULT_CHARSET = 1;
 inline constexpr int SYMBOL_CHARSET = 2;
 inline constexpr int EASTEUROPE_CHARSET = 238;
 
-// The iconv name of the system ANSI code page: the process locale's codeset, UTF-8 when that
-// is plain ASCII.
+// The upper-case form of a UTF-16 unit by Unicode's simple case mapping (the C.UTF-8 locale's,
+// the user's locale's when that is missing), whatever the process locale.
+char16_t UpperCase(char16_t c);
+
+// The iconv name of the system ANSI code page: the codeset of the user's locale (LC_CTYPE as the
+// environment sets it, read once without changing the process locale), UTF-8 when that is plain
+// ASCII or the locale is not installed.
 const std::string& AnsiCodePage();
 
 // The iconv name of the code page of a Windows charset; DEFAULT_CHARSET gives the ANSI page.

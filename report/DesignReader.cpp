@@ -5,6 +5,7 @@
 #include "report/ClassRegistry.h"
 
 #include <cctype>
+#include <charconv>
 
 namespace cf {
 namespace {
@@ -110,9 +111,17 @@ private:
             }
         }
         if (ident.size() > 1 && ident[0] == 'd' && IsNumberText(ident.substr(1))) {
-            return DesignValue::OfVariant(Variant(DateTimeValue{std::stod(ident.substr(1))}));
+            return DesignValue::OfVariant(Variant(DateTimeValue{DateNumber(ident.substr(1))}));
         }
         return DesignValue::Identifier(ident);
+    }
+
+    // The number a stored date begins with, "." its decimal point whatever the process locale.
+    double DateNumber(const std::string& text) const {
+        double days = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), days).ec != std::errc())
+            Fail("Invalid date value: d" + text);
+        return days;
     }
 
     static bool IsNumberText(const std::string& s) {

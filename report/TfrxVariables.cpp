@@ -3,17 +3,10 @@
 
 #include "platform/CodePage.h"
 
-#include <cwctype>
-
 namespace cf {
 namespace {
 
 bool IsCategory(const TfrxVariable& v) { return !v.Name.empty() && v.Name[0] == ' '; }
-
-char16_t FoldCase(char16_t c) {
-    if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
-    return static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
-}
 
 } // namespace
 
@@ -24,15 +17,15 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
     if (ascii) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)
-            if (FoldCase(static_cast<unsigned char>(a[i])) !=
-                FoldCase(static_cast<unsigned char>(b[i])))
+            if (UpperCase(static_cast<unsigned char>(a[i])) !=
+                UpperCase(static_cast<unsigned char>(b[i])))
                 return false;
         return true;
     }
     std::u16string wa = AnsiToWide(a), wb = AnsiToWide(b);
     if (wa.size() != wb.size()) return false;
     for (size_t i = 0; i < wa.size(); ++i)
-        if (FoldCase(wa[i]) != FoldCase(wb[i])) return false;
+        if (UpperCase(wa[i]) != UpperCase(wb[i])) return false;
     return true;
 }
 

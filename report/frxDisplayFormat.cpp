@@ -3,8 +3,12 @@
 
 #include "platform/DateTime.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+#include <type_traits>
 
 namespace cf {
 namespace {
@@ -28,6 +32,176 @@ bool SingleConversion(const std::string& fmt, const std::string& allowed) {
     return conversions == 1;
 }
 
+// Numbers are written here rather than by the C library, whose decimal point is that of the
+// process locale: the result always has "." as its decimal point and no grouping, which the
+// format's separators then replace.
+
+// One conversion of a C-style format: flags, width, precision (-1: none) and its letter.
+struct Conversion {
+    bool Left = false, Plus = false, Space = false, Zero = false;
+    int Width = 0;
+    int Precision = -1;
+    char Type = 0;
+};
+
+// Reads the conversion that starts after the "%" at `pos`; false when it is not one of ours
+// (flags, then width, then "." and precision, then the letter). A "#" never gets here: it makes
+// the whole format a picture.
+bool ReadConversion(const std::string& fmt, size_t& pos, Conversion& c) {
+    for (; pos < fmt.size(); ++pos) {
+        switch (fmt[pos]) {
+        case '-':
+            c.Left = true;
+            continue;
+        case '+':
+            c.Plus = true;
+            continue;
+        case ' ':
+            c.Space = true;
+            continue;
+        case '0':
+            c.Zero = true;
+            continue;
+        }
+        break;
+    }
+    // A width or precision beyond what a line can show is no format of ours.
+    auto number = [&] {
+        int n = 0;
+        while (pos < fmt.size() && fmt[pos] >= '0' && fmt[pos] <= '9') {
+            n = n * 10 + (fmt[pos++] - '0');
+            if (n > 999) return -2;
+        }
+        return n;
+    };
+    c.Width = number();
+    if (pos < fmt.size() && fmt[pos] == '.') {
+        ++pos;
+        c.Precision = number();
+    }
+    if (c.Width < 0 || c.Precision < -1 || pos >= fmt.size()) return false;
+    c.Type = fmt[pos++];
+    return true;
+}
+
+// Pads sign and digits to the conversion's width.
+void Pad(std::string& out, const Conversion& c, char sign, std::string_view digits, bool zeros) {
+    const size_t length = digits.size() + (sign ? 1 : 0);
+    const size_t fill = c.Width > 0 && static_cast<size_t>(c.Width) > length
+                            ? static_cast<size_t>(c.Width) - length
+                            : 0;
+    if (!c.Left && !zeros) out.append(fill, ' ');
+    if (sign) out += sign;
+    if (!c.Left && zeros) out.append(fill, '0');
+    out.append(digits);
+    if (c.Left) out.append(fill, ' ');
+}
+
+char SignOf(bool negative, const Conversion& c) {
+    return negative ? '-' : c.Plus ? '+' : c.Space ? ' ' : 0;
+}
+
+bool Integer(std::string& out, const Conversion& c, long long value) {
+    const bool negative = c.Type == 'd' && value < 0;
+    const unsigned long long magnitude =
+        c.Type == 'd' ? (negative ? 0ULL - static_cast<unsigned long long>(value)
+                                  : static_cast<unsigned long long>(value))
+                      : static_cast<unsigned long long>(value);
+    char buf[32];
+    std::string digits;
+    if (!(c.Precision == 0 && magnitude == 0)) {
+        auto res = std::to_chars(buf, buf + sizeof buf, magnitude);
+        digits.assign(buf, res.ptr);
+    }
+    if (c.Precision > static_cast<int>(digits.size()))
+        digits.insert(0, static_cast<size_t>(c.Precision) - digits.size(), '0');
+    Pad(out, c, c.Type == 'd' ? SignOf(negative, c) : 0, digits, c.Zero && c.Precision < 0);
+    return true;
+}
+
+// The digits of a non-negative finite value in fixed or scientific notation.
+bool Chars(std::string& digits, double value, std::chars_format form, int precision) {
+    char buf[1100];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, form, precision);
+    if (res.ec != std::errc()) return false;
+    digits.assign(buf, res.ptr);
+    return true;
+}
+
+bool Floating(std::string& out, const Conversion& c, double value) {
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+    const bool upper = c.Type == 'E' || c.Type == 'G';
+    std::string digits;
+    if (!std::isfinite(magnitude)) {
+        digits = std::isnan(magnitude) ? "nan" : "inf";
+    } else {
+        int precision = c.Precision < 0 ? 6 : c.Precision;
+        const char type = static_cast<char>(c.Type | 0x20);
+        const bool general = type == 'g';
+        std::chars_format form =
+            type == 'f' ? std::chars_format::fixed : std::chars_format::scientific;
+        if (general) {
+            // "%g": scientific when the exponent is below -4 or not below the precision, else
+            // fixed, with the precision counting significant digits and trailing zeros dropped.
+            if (precision == 0) precision = 1;
+            if (!Chars(digits, magnitude, std::chars_format::scientific, precision - 1))
+                return false;
+            const int exponent = std::atoi(digits.c_str() + digits.find('e') + 1);
+            if (exponent >= -4 && exponent < precision) {
+                form = std::chars_format::fixed;
+                precision = precision - 1 - exponent;
+            } else {
+                precision -= 1;
+            }
+        }
+        if (!Chars(digits, magnitude, form, precision)) return false;
+        const size_t e = digits.find('e');
+        const size_t mantissaEnd = e == std::string::npos ? digits.size() : e;
+        if (general && digits.find('.') < mantissaEnd) {
+            size_t end = mantissaEnd;
+            while (digits[end - 1] == '0')
+                --end;
+            if (digits[end - 1] == '.') --end;
+            digits.erase(end, mantissaEnd - end);
+        }
+    }
+    if (upper)
+        for (char& ch : digits)
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 0x20);
+    Pad(out, c, SignOf(negative, c), digits, c.Zero && std::isfinite(magnitude));
+    return true;
+}
+
+// A C-style format with one conversion, the value given to it; nothing when the format holds
+// a conversion it cannot take.
+template <class Value> std::optional<std::string> CFormat(const std::string& fmt, Value value) {
+    std::string out;
+    for (size_t i = 0; i < fmt.size(); ++i) {
+        if (fmt[i] != '%') {
+            out += fmt[i];
+            continue;
+        }
+        if (i + 1 < fmt.size() && fmt[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        size_t pos = i + 1;
+        Conversion c;
+        if (!ReadConversion(fmt, pos, c)) return std::nullopt;
+        bool done = false;
+        if constexpr (std::is_integral_v<Value>)
+            done = (c.Type == 'd' || c.Type == 'u') && Integer(out, c, value);
+        else
+            done = std::string_view("feEgG").find(c.Type) != std::string_view::npos &&
+                   Floating(out, c, value);
+        if (!done) return std::nullopt;
+        i = pos - 1;
+    }
+    return out;
+}
+
 std::string Picture(double value, const std::string& picture) {
     size_t point = picture.find('.');
     int decimals = 0;
@@ -37,25 +211,26 @@ std::string Picture(double value, const std::string& picture) {
             ++decimals;
     bool thousands = picture.find(',') != std::string::npos &&
                      (point == std::string::npos || picture.find(',') < point);
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(value));
-    std::string digits = buf;
+    std::string digits;
+    if (!std::isfinite(value) ||
+        !Chars(digits, std::fabs(value), std::chars_format::fixed, decimals))
+        throw std::range_error("number out of the picture's range");
     std::string intPart = digits.substr(0, digits.find('.'));
     std::string fracPart =
         digits.find('.') == std::string::npos ? "" : digits.substr(digits.find('.'));
     if (thousands)
         for (int i = static_cast<int>(intPart.size()) - 3; i > 0; i -= 3)
             intPart.insert(static_cast<size_t>(i), ",");
-    return (value < 0 && std::stod(digits) != 0 ? "-" : "") + intPart + fracPart;
+    const bool shownZero = digits.find_first_not_of("0.") == std::string::npos;
+    return (value < 0 && !shownZero ? "-" : "") + intPart + fracPart;
 }
 
 std::string DatePattern(double days, const std::string& pattern) {
     const CivilDateTime t = DecodeDateTime(days);
     std::string out;
     auto two = [](long long v) {
-        char b[8];
-        std::snprintf(b, sizeof b, "%02lld", v % 100);
-        return std::string(b);
+        v %= 100;
+        return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
     };
     for (size_t i = 0; i < pattern.size();) {
         auto take = [&](const char* token) {
@@ -138,16 +313,14 @@ std::optional<std::string> FormatValue(const Variant& value, const TfrxFormat& f
                 text = Picture(value.AsDouble(), fmt);
             } else if (fmt.find('d') != std::string::npos || fmt.find('u') != std::string::npos) {
                 if (!SingleConversion(fmt, "du")) return std::nullopt;
-                std::string f = fmt;
-                f.insert(f.find_first_of("du", f.find('%')), "ll");
-                char buf[512];
-                std::snprintf(buf, sizeof buf, f.c_str(), static_cast<long long>(value.AsInt()));
-                text = buf;
+                auto formatted = CFormat(fmt, static_cast<long long>(value.AsInt()));
+                if (!formatted) return std::nullopt;
+                text = std::move(*formatted);
             } else {
                 if (!SingleConversion(fmt, "feEgG")) return std::nullopt;
-                char buf[512];
-                std::snprintf(buf, sizeof buf, fmt.c_str(), value.AsDouble());
-                text = buf;
+                auto formatted = CFormat(fmt, value.AsDouble());
+                if (!formatted) return std::nullopt;
+                text = std::move(*formatted);
             }
             if (!format.DecimalSeparator.empty() || !format.ThousandSeparator.empty()) {
                 std::string out;

@@ -13,17 +13,27 @@ packages=(
   qpdf poppler-utils
   cups printer-driver-cups-pdf libcups2-dev
   clang libclang-rt-14-dev time
+  locales
 )
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+
+# The tests run parts of the program under a locale with a decimal comma; generated once.
+ensure_locale() {
+  locale -a 2>/dev/null | grep -qix 'ro_RO\.utf-\?8' && return 0
+  echo "generating the locale ro_RO.UTF-8" >&2
+  "${sudo_cmd[@]}" localedef -i ro_RO -f UTF-8 ro_RO.UTF-8
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "installing: ${missing[*]}" >&2
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+ensure_locale

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 #include "pdf/PdfColorCache.h"
 #include "pdf/PdfPath.h"
 #include "platform/Exception.h"
+#include "support/ScopedLocale.h"
 
 namespace cf {
 namespace {
@@ -51,12 +51,11 @@ TEST(Float2Str, OtherDigitCountsAndNonFiniteValues) {
 }
 
 TEST(Float2Str, IgnoresTheGlobalLocale) {
-    const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (!german) german = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
-    if (!german) GTEST_SKIP() << "no locale with a decimal comma is installed";
-    std::string text = frFloat2Str(1234.5);
-    std::setlocale(LC_NUMERIC, "C");
-    EXPECT_EQ(text, "1234.50");
+    // A locale with a decimal comma.
+    test::ScopedLocale romanian(test::kRomanianLocale);
+    ASSERT_TRUE(romanian.Applied());
+    EXPECT_EQ(frFloat2Str(1234.5), "1234.50");
+    EXPECT_EQ(frFloat2Str(-0.125, 3), "-0.125");
 }
 
 TEST(ObjectForms, HeadersReferencesAndXrefOffsets) {
