@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -38,46 +39,54 @@ TEST(ExportOptionTable, NamesAreUniqueAndEachControlHasItsCaptionAndEachFlagItsH
     }
 }
 
-// The stored names are those of designs already written: they and their order stay.
+// The stored names are those of designs already written: they stay, in their order; options
+// added later may come between them.
 TEST(ExportOptionTable, StoredPropertiesKeepTheirNamesAndOrder) {
     RegisterDriverClasses();
     std::vector<std::string> names;
     for (const PropertyInfo* p : ClassRegistry::Instance().Get("TfrxPDFExport").Properties())
         names.push_back(p->Name);
-    const std::vector<std::string> expected = {"ShowDialog",
-                                               "FileName",
-                                               "ExportNotPrintable",
-                                               "UseFileCache",
-                                               "DefaultPath",
-                                               "ShowProgress",
-                                               "OverwritePrompt",
-                                               "DataOnly",
-                                               "Compressed",
-                                               "EmbeddedFonts",
-                                               "EmbedFontsIfProtected",
-                                               "OpenAfterExport",
-                                               "PrintOptimized",
-                                               "Outline",
-                                               "Background",
-                                               "HTMLTags",
-                                               "Title",
-                                               "Author",
-                                               "Subject",
-                                               "Keywords",
-                                               "Creator",
-                                               "Producer",
-                                               "OwnerPassword",
-                                               "UserPassword",
-                                               "ProtectionFlags",
-                                               "HideToolbar",
-                                               "HideMenubar",
-                                               "HideWindowUI",
-                                               "FitWindow",
-                                               "CenterWindow",
-                                               "PrintScaling",
-                                               "Left",
-                                               "Top"};
-    EXPECT_EQ(names, expected);
+    const std::vector<std::string> kept = {"ShowDialog",
+                                           "FileName",
+                                           "ExportNotPrintable",
+                                           "UseFileCache",
+                                           "DefaultPath",
+                                           "ShowProgress",
+                                           "OverwritePrompt",
+                                           "DataOnly",
+                                           "Compressed",
+                                           "EmbeddedFonts",
+                                           "EmbedFontsIfProtected",
+                                           "OpenAfterExport",
+                                           "PrintOptimized",
+                                           "Outline",
+                                           "Background",
+                                           "HTMLTags",
+                                           "Title",
+                                           "Author",
+                                           "Subject",
+                                           "Keywords",
+                                           "Creator",
+                                           "Producer",
+                                           "OwnerPassword",
+                                           "UserPassword",
+                                           "ProtectionFlags",
+                                           "HideToolbar",
+                                           "HideMenubar",
+                                           "HideWindowUI",
+                                           "FitWindow",
+                                           "CenterWindow",
+                                           "PrintScaling",
+                                           "Left",
+                                           "Top"};
+    auto next = names.begin();
+    for (const std::string& name : kept) {
+        next = std::find(next, names.end(), name);
+        ASSERT_NE(next, names.end()) << name << " is missing or out of its order";
+        ++next;
+    }
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size())
+        << "a stored name is taken twice";
 }
 
 TEST(ExportOptionTable, EveryStoredOptionSurvivesWritingAndReading) {
