@@ -207,23 +207,11 @@ void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
             m.Color = m.Highlight.Color;
         }
         const TFont& font = m.Font();
-        engine.UseDefaultCharset = m.UseDefaultCharset;
-        engine.SetFont(font);
-        engine.SetOptions(m.WordWrap, m.AllowHTMLTags, m.RTLReading, m.WordBreak, m.Clipped,
-                          m.Wysiwyg, m.Rotation);
-        engine.SetGaps(m.ParagraphGap, m.CharSpacing, m.LineSpacing);
-
-        // The text rectangle in whole pixels, inside the frame sides and the gaps.
-        int rl = Round(left), rt = Round(top);
-        int rr = Round(left + m.Width()), rb = Round(top + m.Height());
-        if (m.Frame.Typ.Contains(ftLeft)) rl += Round((f - 1) / 2);
-        if (m.Frame.Typ.Contains(ftTop)) rt += Round((f - 1) / 2);
-        if (m.Frame.Typ.Contains(ftRight)) rr -= Round(f / 2);
-        if (m.Frame.Typ.Contains(ftBottom)) rb -= Round(f / 2);
-        const int gx = Round(m.GapX), gy = Round(m.GapY);
-        const TRect rect{rl + gx, rt + gy, rr - gx + 1, rb - gy + 1};
-        engine.SetDimensions(1, 1, 1, rect, rect);
-        engine.SetText(m.Memo);
+        // The text rectangle in whole pixels, inside the frame sides and the gaps of the
+        // memo's own box (its shadow included).
+        const TRect rect = m.TextRectIn(Round(left), Round(top), Round(left + m.Width()),
+                                        Round(top + m.Height()), 1, 1);
+        m.SetUpLayout(engine, 1, 1, rect, rect);
         const Extended lineH = engine.LineHeight();
 
         if (m.Color != clTransparent) {

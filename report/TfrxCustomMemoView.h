@@ -1,6 +1,7 @@
 // The text object: its lines, expression and layout settings, and the print-time steps.
 #pragma once
 
+#include "platform/Canvas.h"
 #include "platform/Variant.h"
 #include "report/TfrxFormat.h"
 #include "report/TfrxHighlight.h"
@@ -89,6 +90,16 @@ public:
 
     // The layout engine of the memo's report, or the process-wide one.
     TfrxDrawText& DrawTextEngine() const;
+    // The font the text is laid out in: the highlight's while it is active.
+    const TFont& LayoutFont() const { return Highlight.Active ? Highlight.Font : Font(); }
+    // Configures `engine` for the memo's text, the one sequence every caller of the layout
+    // uses: charset use, LayoutFont, options and gaps, then the scales and both rectangles, then
+    // the text, which it wraps. The caller holds the engine's lock.
+    void SetUpLayout(TfrxDrawText& engine, Extended scaleX, Extended scaleY,
+                     const TRect& layoutRect, const TRect& deviceRect) const;
+    // The text rectangle of the box (x, y)-(x1, y1) at the given scales: the box less the frame
+    // sides and the gaps, its right and bottom one pixel beyond the gap.
+    TRect TextRectIn(int x, int y, int x1, int y1, Extended scaleX, Extended scaleY) const;
 
 protected:
     // Text rectangle computed by BeginDraw.

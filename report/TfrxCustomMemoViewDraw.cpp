@@ -115,38 +115,46 @@ TfrxDrawText& TfrxCustomMemoView::DrawTextEngine() const {
     return frxDrawText;
 }
 
-void TfrxCustomMemoView::BeginDraw(Canvas& canvas, Extended scaleX, Extended scaleY,
-                                   Extended offsetX, Extended offsetY) {
-    TfrxView::BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
-    int x = m_x, y = m_y, x1 = m_x1, y1 = m_y1;
+TRect TfrxCustomMemoView::TextRectIn(int x, int y, int x1, int y1, Extended scaleX,
+                                     Extended scaleY) const {
     const Extended fw = Frame.Width();
     if (Frame.Typ.Contains(ftLeft)) x += Round((scaleX * fw - 1) / 2);
     if (Frame.Typ.Contains(ftRight)) x1 -= Round(scaleX * fw / 2);
     if (Frame.Typ.Contains(ftTop)) y += Round((scaleY * fw - 1) / 2);
     if (Frame.Typ.Contains(ftBottom)) y1 -= Round(scaleY * fw / 2);
-    // Right and bottom lie one pixel beyond the inner gap.
-    m_textLeft = x + Round(scaleX * GapX);
-    m_textTop = y + Round(scaleY * GapY);
-    m_textRight = x1 - Round(scaleX * GapX) + 1;
-    m_textBottom = y1 - Round(scaleY * GapY) + 1;
+    const int gx = Round(scaleX * GapX), gy = Round(scaleY * GapY);
+    return TRect{x + gx, y + gy, x1 - gx + 1, y1 - gy + 1};
+}
+
+void TfrxCustomMemoView::BeginDraw(Canvas& canvas, Extended scaleX, Extended scaleY,
+                                   Extended offsetX, Extended offsetY) {
+    TfrxView::BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+    const TRect text = TextRectIn(m_x, m_y, m_x1, m_y1, scaleX, scaleY);
+    m_textLeft = text.Left;
+    m_textTop = text.Top;
+    m_textRight = text.Right;
+    m_textBottom = text.Bottom;
+}
+
+void TfrxCustomMemoView::SetUpLayout(TfrxDrawText& engine, Extended scaleX, Extended scaleY,
+                                     const TRect& layoutRect, const TRect& deviceRect) const {
+    engine.UseDefaultCharset = UseDefaultCharset;
+    engine.SetFont(LayoutFont());
+    engine.SetOptions(WordWrap, AllowHTMLTags, RTLReading, WordBreak, Clipped, Wysiwyg, Rotation);
+    engine.SetGaps(ParagraphGap, CharSpacing, LineSpacing);
+    // Output is not scaled for a printer beyond its resolution.
+    const Extended printScale = 1;
+    engine.SetDimensions(scaleX, scaleY, printScale, layoutRect, deviceRect);
+    engine.SetText(Memo);
 }
 
 void TfrxCustomMemoView::SetDrawParams(Canvas& canvas, Extended scaleX, Extended scaleY,
                                        Extended offsetX, Extended offsetY) {
     TfrxDrawText& engine = DrawTextEngine();
-    engine.UseDefaultCharset = UseDefaultCharset;
-    if (Highlight.Active) {
-        engine.SetFont(Highlight.Font);
-        Color = Highlight.Color; // Draw puts the memo's own colour back
-    } else {
-        engine.SetFont(Font());
-    }
-    engine.SetOptions(WordWrap, AllowHTMLTags, RTLReading, WordBreak, Clipped, Wysiwyg, Rotation);
-    engine.SetGaps(ParagraphGap, CharSpacing, LineSpacing);
+    if (Highlight.Active) Color = Highlight.Color; // Draw puts the memo's own colour back
 
     if (AutoWidth) {
-        engine.SetDimensions(1, 1, 1, kAutoWidthBox, kAutoWidthBox);
-        engine.SetText(Memo);
+        SetUpLayout(engine, 1, 1, kAutoWidthBox, kAutoWidthBox);
         const Extended oldWidth = Width();
         const Extended newWidth = engine.CalcWidth() + AdjustCalcWidth();
         if (HAlign == haRight)
@@ -160,10 +168,7 @@ void TfrxCustomMemoView::SetDrawParams(Canvas& canvas, Extended scaleX, Extended
     const TRect deviceRect{m_textLeft, m_textTop, m_textRight, m_textBottom};
     BeginDraw(canvas, 1, 1, 0, 0);
     const TRect layoutRect{m_textLeft, m_textTop, m_textRight, m_textBottom};
-    // Output is not scaled for a printer beyond its resolution.
-    const Extended printScale = 1;
-    engine.SetDimensions(scaleX, scaleY, printScale, layoutRect, deviceRect);
-    engine.SetText(Memo);
+    SetUpLayout(engine, scaleX, scaleY, layoutRect, deviceRect);
     engine.SetParaBreaks(FirstParaBreak, LastParaBreak);
 }
 
@@ -196,7 +201,6 @@ private:
 void TfrxCustomMemoView::Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
                               Extended offsetY) {
     TfrxDrawText& engine = DrawTextEngine();
-    engine.UseDefaultCharset = UseDefaultCharset;
     const PageMacros macros(*this);
     const TColor savedColor = Color;
     try {
@@ -228,29 +232,19 @@ void TfrxCustomMemoView::Draw(Canvas& canvas, Extended scaleX, Extended scaleY, 
 Extended TfrxCustomMemoView::CalcHeight() {
     TfrxDrawText& engine = DrawTextEngine();
     LayoutLock lock(engine);
-    engine.UseDefaultCharset = UseDefaultCharset;
-    engine.SetFont(Highlight.Active ? Highlight.Font : Font());
-    engine.SetOptions(WordWrap, AllowHTMLTags, RTLReading, WordBreak, Clipped, Wysiwyg, Rotation);
-    engine.SetGaps(ParagraphGap, CharSpacing, LineSpacing);
     TRect rect = kAutoWidthBox;
     if (!AutoWidth) {
         BeginDraw(engine.MeasuringCanvas(), 1, 1, 0, 0);
         rect = TRect{m_textLeft, m_textTop, m_textRight, m_textBottom};
     }
-    engine.SetDimensions(1, 1, 1, rect, rect);
-    engine.SetText(Memo);
+    SetUpLayout(engine, 1, 1, rect, rect);
     return Round(engine.CalcHeight() + AdjustCalcHeight());
 }
 
 Extended TfrxCustomMemoView::CalcWidth() {
     TfrxDrawText& engine = DrawTextEngine();
     LayoutLock lock(engine);
-    engine.UseDefaultCharset = UseDefaultCharset;
-    engine.SetFont(Highlight.Active ? Highlight.Font : Font());
-    engine.SetOptions(WordWrap, AllowHTMLTags, RTLReading, WordBreak, Clipped, Wysiwyg, Rotation);
-    engine.SetGaps(ParagraphGap, CharSpacing, LineSpacing);
-    engine.SetDimensions(1, 1, 1, kAutoWidthBox, kAutoWidthBox);
-    engine.SetText(Memo);
+    SetUpLayout(engine, 1, 1, kAutoWidthBox, kAutoWidthBox);
     return Round(engine.CalcWidth() + AdjustCalcWidth());
 }
 

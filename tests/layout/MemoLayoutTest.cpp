@@ -30,10 +30,91 @@ TEST(MemoLayoutTest, TextRectangleOfTheBodyMemo) {
     body.SetDrawParams(canvas, 1, 1, 0, 0);
     const TRect layout = engine.LayoutRect();
     engine.Unlock();
-    EXPECT_EQ(layout.Left, 47);  // Round(45.35436) + GapX
+    EXPECT_EQ(layout.Left, 47);   // Round(45.35436) + GapX
     EXPECT_EQ(layout.Right, 751); // Round(752.12647) - GapX + 1
     EXPECT_EQ(layout.Width(), 704);
     EXPECT_EQ(std::lround(layout.Width() * 6.25), 4400);
+}
+
+// The text rectangles every layout caller gets from the memo: the device one at the drawing's
+// scale, the layout one at scale 1 (both on the box less the shadow), and the one the PDF text
+// road lays out in (the memo's own box, shadow included).
+struct TextRectCase {
+    const char* Name;
+    bool AllSides; // frame of width 3 on every side
+    bool Shadow;
+    TRect Device; // at scale 3
+    TRect Layout;
+    TRect OwnBox;
+};
+
+class TextRectTest : public ::testing::TestWithParam<TextRectCase> {};
+
+TEST_P(TextRectTest, DrawingMeasuringAndTheTextRoadAgree) {
+    const TextRectCase& c = GetParam();
+    TfrxMemoView memo;
+    memo.SetBounds(10.4, 20.6, 100, 50);
+    memo.Memo = {u"Text"};
+    if (c.AllSides) {
+        memo.Frame.Typ = TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom};
+        memo.Frame.SetWidth(3);
+    }
+    memo.Frame.DropShadow = c.Shadow;
+    RecordingCanvas canvas;
+    TfrxDrawText& engine = memo.DrawTextEngine();
+    engine.Lock();
+    memo.SetDrawParams(canvas, 3, 3, 0, 0);
+    const TRect device = engine.DeviceRect(), layout = engine.LayoutRect();
+    engine.Unlock();
+    auto text = [](const TRect& r) {
+        return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," +
+               std::to_string(r.Right) + "," + std::to_string(r.Bottom);
+    };
+    EXPECT_EQ(text(device), text(c.Device));
+    EXPECT_EQ(text(layout), text(c.Layout));
+    EXPECT_EQ(text(memo.TextRectIn(10, 21, 110, 71, 1, 1)), text(c.OwnBox));
+    // Measuring lays out in the drawing's layout rectangle.
+    memo.CalcHeight();
+    EXPECT_EQ(text(engine.LayoutRect()), text(c.Layout));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, TextRectTest,
+    ::testing::Values(
+        // Box 10.4, 20.6 to 110.4, 70.6; gaps 2 and 1; at scale 3 31, 62 to 331, 212.
+        TextRectCase{
+            "NoFrame", false, false, {37, 65, 326, 210}, {12, 22, 109, 71}, {12, 22, 109, 71}},
+        TextRectCase{"FrameOnEverySide",
+                     true,
+                     false,
+                     {41, 69, 322, 206},
+                     {13, 23, 107, 69},
+                     {13, 23, 107, 69}},
+        TextRectCase{"ShadowShortensTheDrawnBox",
+                     false,
+                     true,
+                     {37, 65, 314, 198},
+                     {12, 22, 105, 67},
+                     {12, 22, 109, 71}}),
+    [](const ::testing::TestParamInfo<TextRectCase>& info) { return info.param.Name; });
+
+// Every caller lays out in the active highlight's font.
+TEST(MemoLayoutTest, ActiveHighlightFontIsTheLayoutFont) {
+    auto memos = MakeConsentMemos();
+    TfrxMemoView& title = *memos[0];
+    const Extended plain = title.CalcHeight();
+    title.Highlight.Font = title.Font();
+    title.Highlight.Font.SetSize(title.Font().Size() * 2);
+    title.Highlight.Color = clRed;
+    title.Highlight.Active = true;
+    EXPECT_GT(title.CalcHeight(), plain);
+    RecordingCanvas canvas;
+    TfrxDrawText& engine = title.DrawTextEngine();
+    engine.Lock();
+    title.SetDrawParams(canvas, 1, 1, 0, 0);
+    EXPECT_EQ(engine.FontSize(), title.Highlight.Font.Size());
+    engine.Unlock();
+    EXPECT_EQ(title.Color, clRed); // Draw puts the memo's own colour back afterwards
 }
 
 TEST(MemoLayoutTest, ConsentBodyStretchesToItsLinesAndWrapsGreedily) {
@@ -47,7 +128,8 @@ TEST(MemoLayoutTest, ConsentBodyStretchesToItsLinesAndWrapsGreedily) {
     EXPECT_EQ(height, std::nearbyint(n * 19.28 + 2));
     // The five short source lines at the end are paragraphs of one line each.
     ASSERT_GE(n, 8u);
-    for (size_t i = n - 5; i < n; ++i) EXPECT_EQ(flags[i], frxFirstLine | frxLastLine);
+    for (size_t i = n - 5; i < n; ++i)
+        EXPECT_EQ(flags[i], frxFirstLine | frxLastLine);
 
     // Every line fits the 4400 layout units, and the next word would not have fitted.
     RecordingCanvas canvas;
@@ -188,7 +270,8 @@ TEST(MemoLayoutTest, ConsentPageRendersAtScaleThree) {
     {
         QPainter painter(&image);
         QtCanvas canvas(painter, false, 288, 288);
-        for (auto& memo : memos) memo->Draw(canvas, 3, 3, 0, 0);
+        for (auto& memo : memos)
+            memo->Draw(canvas, 3, 3, 0, 0);
     }
     const std::string path = std::string(CF_BINARY_DIR) + "/layout_consent_page.png";
     ASSERT_TRUE(image.save(QString::fromStdString(path)));
@@ -210,7 +293,8 @@ TEST(MemoLayoutTest, ConsentPageRendersAtScaleThree) {
             if (!in) ++outside;
         }
     EXPECT_EQ(outside, 0);
-    for (size_t b = 0; b < boxes.size(); ++b) EXPECT_GT(inkPerBox[b], 1000) << "memo " << b;
+    for (size_t b = 0; b < boxes.size(); ++b)
+        EXPECT_GT(inkPerBox[b], 1000) << "memo " << b;
 
     // The justified body's full lines reach its right text edge: ink near the right edge on
     // the first line, none beyond the text rectangle.
@@ -218,7 +302,8 @@ TEST(MemoLayoutTest, ConsentPageRendersAtScaleThree) {
     const int textRight = 3 * 751; // device text rectangle right edge at scale 3 (approx.)
     bool inkNearRight = false;
     for (int y = bodyBox.top(); y < bodyBox.top() + 60; ++y)
-        for (int x = textRight - 30; x < textRight; ++x) inkNearRight |= inked(x, y);
+        for (int x = textRight - 30; x < textRight; ++x)
+            inkNearRight |= inked(x, y);
     EXPECT_TRUE(inkNearRight);
 }
 
