@@ -1,6 +1,8 @@
 // Hinted whole-pixel advances per size, cached in lazily filled pages of code points.
 #include "platform/FontFace.h"
 
+#include "platform/Utf16.h"
+
 #include <ft2build.h>
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
@@ -125,18 +127,13 @@ int FontFace::PartialExtents(std::u16string_view text, int emPixels, int* extent
     std::lock_guard lock(m_mutex);
     SizeCache& size = Size(emPixels);
     long sum = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            sum += CachedAdvance(size, c);
-            extents[i] = static_cast<int>(std::min<long>(sum, kSaturatedExtent));
-            ++i;
-        } else {
-            sum += CachedAdvance(size, c);
-        }
-        extents[i] = static_cast<int>(std::min<long>(sum, kSaturatedExtent));
+    for (size_t i = 0; i < text.size();) {
+        const Utf16CodePoint c = CodePointAt(text, i);
+        sum += CachedAdvance(size, c.Value);
+        // Both halves of a pair end where the pair does.
+        const int extent = static_cast<int>(std::min<long>(sum, kSaturatedExtent));
+        for (const size_t end = i + c.Units; i < end; ++i)
+            extents[i] = extent;
     }
     return text.empty() ? 0 : extents[text.size() - 1];
 }
@@ -145,14 +142,10 @@ long FontFace::TextExtent(std::u16string_view text, int emPixels) {
     std::lock_guard lock(m_mutex);
     SizeCache& size = Size(emPixels);
     long sum = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        sum += CachedAdvance(size, c);
+    for (size_t i = 0; i < text.size();) {
+        const Utf16CodePoint c = CodePointAt(text, i);
+        sum += CachedAdvance(size, c.Value);
+        i += c.Units;
     }
     return sum;
 }

@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/FontFace.h"
 #include "platform/TextApplication.h"
+#include "platform/Utf16.h"
 
 #include <QBrush>
 #include <QCoreApplication>
@@ -96,13 +97,6 @@ Qt::PenStyle ToQtPen(CanvasPen style) {
 
 QRect ToQRect(const TRect& r) {
     return QRect(r.Left, r.Top, r.Width(), r.Height());
-}
-
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c < 0xDC00;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c < 0xE000;
 }
 
 } // namespace
@@ -216,13 +210,11 @@ void QtCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::u
 
     if (!advances) {
         m_ownAdvances.assign(text.size(), 0);
-        for (size_t i = 0; i < text.size(); ++i) {
-            char32_t c = text[i];
-            if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            else if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
-                continue;
-            m_ownAdvances[i] = face.Advance(c, em);
+        // The second half of a pair advances nothing.
+        for (size_t i = 0; i < text.size();) {
+            const Utf16CodePoint c = CodePointAt(text, i);
+            m_ownAdvances[i] = face.Advance(c.Value, em);
+            i += c.Units;
         }
         advances = m_ownAdvances.data();
     }
@@ -230,16 +222,14 @@ void QtCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::u
     m_glyphs.clear();
     m_positions.clear();
     qreal pen = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        bool pair = IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]);
-        if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-        if (c != u' ' && c != 0xA0) {
-            m_glyphs.push_back(face.GlyphIndex(c));
+    for (size_t i = 0; i < text.size();) {
+        const Utf16CodePoint c = CodePointAt(text, i);
+        if (c.Value != u' ' && c.Value != 0xA0) {
+            m_glyphs.push_back(face.GlyphIndex(c.Value));
             m_positions.emplace_back(pen, 0);
         }
-        pen += advances[i];
-        if (pair) pen += advances[++i];
+        for (const size_t end = i + c.Units; i < end; ++i)
+            pen += advances[i];
     }
 
     m_painter.save();

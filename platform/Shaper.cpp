@@ -2,6 +2,7 @@
 #include "platform/Shaper.h"
 
 #include "platform/Exception.h"
+#include "platform/Utf16.h"
 
 #include <fribidi.h>
 
@@ -9,13 +10,6 @@
 
 namespace cf {
 namespace {
-
-bool IsHighSurrogate(char16_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
 
 // Scripts that take the script of the text around them.
 bool IsNeutralScript(hb_script_t s) {
@@ -58,14 +52,11 @@ std::vector<ScriptItem> Shaper::Itemize(std::u16string_view text, bool rtl, int 
     std::vector<int> starts;
     codePoints.reserve(length);
     starts.reserve(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        char32_t c = text[i];
+    for (std::size_t i = 0; i < length;) {
+        const Utf16CodePoint c = CodePointAt(text, i);
         starts.push_back(static_cast<int>(i));
-        if (IsHighSurrogate(text[i]) && i + 1 < length && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-            ++i;
-        }
-        codePoints.push_back(c);
+        codePoints.push_back(c.Value);
+        i += c.Units;
     }
     const auto count = static_cast<FriBidiStrIndex>(codePoints.size());
 
