@@ -1,11 +1,9 @@
 // The composite font objects of a font record, written at the end of the document.
 #include "pdf/PdfFontWriter.h"
 
-#include "pdf/PdfDeflateStage.h"
 #include "pdf/PdfFormat.h"
-#include "pdf/PdfMemorySink.h"
 #include "pdf/PdfOutput.h"
-#include "pdf/PdfProtection.h"
+#include "pdf/PdfStreamObject.h"
 #include "pdf/PdfXRef.h"
 #include "pdf/TfrxPDFFont.h"
 
@@ -84,12 +82,12 @@ std::string PdfFontWriter::ToUnicodeCMap(const TfrxPDFFont& font, std::string_vi
     return text;
 }
 
-void PdfFontWriter::WriteStreamBytes(std::string_view bytes, int objNumber) {
-    m_out.WriteLn("stream");
-    if (m_settings.EncryptionOn)
-        CryptStream(bytes, m_out, m_settings.FileKey, objNumber);
-    else
-        m_out.Write(bytes);
+PdfStreamSettings PdfFontWriter::StreamSettings() const {
+    PdfStreamSettings settings;
+    settings.Compressed = m_settings.Compressed;
+    settings.EncryptionOn = m_settings.EncryptionOn;
+    settings.FileKey = m_settings.FileKey;
+    return settings;
 }
 
 void PdfFontWriter::WriteDescriptor(const TfrxPDFFont& font, const std::string& name,
@@ -135,22 +133,9 @@ void PdfFontWriter::WriteFont(TfrxPDFFont& font) {
         font.GetFontFile();
         if (font.FontProgramSize > 0) {
             program = NewObject();
-            m_out.WriteLn(ObjNumber(program));
             const std::string_view bytes(reinterpret_cast<const char*>(font.FontProgram.data()),
                                          static_cast<std::size_t>(font.FontProgramSize));
-            const std::string size = IntToStr(font.FontProgramSize);
-            if (m_settings.Compressed) {
-                const std::string deflated = frxDeflateStream(bytes);
-                m_out.WriteLn("<< /Length " + IntToStr(static_cast<std::int64_t>(deflated.size())) +
-                              "  /Filter /FlateDecode /Length1 " + size + " >>");
-                WriteStreamBytes(deflated, program);
-            } else {
-                m_out.WriteLn("<< /Length " + size + " /Length1 " + size + " >>");
-                WriteStreamBytes(bytes, program);
-            }
-            m_out.WriteLn("");
-            m_out.WriteLn("endstream");
-            m_out.WriteLn("endobj");
+            WriteStreamObject(m_out, StreamSettings(), PdfStreamKind::FontFile, program, bytes);
             // The program is needed only while it is written.
             font.FontProgram.clear();
             font.FontProgram.shrink_to_fit();
@@ -161,22 +146,9 @@ void PdfFontWriter::WriteFont(TfrxPDFFont& font) {
     m_out.WriteLn(ObjNumber(descriptor));
     WriteDescriptor(font, name, program);
 
-    // ToUnicode map. Its plain text ends with CR LF, so "endstream" follows the data directly.
     const int cmap = NewObject();
-    m_out.WriteLn(ObjNumber(cmap));
-    const std::string text = ToUnicodeCMap(font, name);
-    const std::string textSize = IntToStr(static_cast<std::int64_t>(text.size()));
-    if (m_settings.Compressed) {
-        const std::string deflated = frxDeflateStream(text);
-        m_out.WriteLn("<< /Length " + IntToStr(static_cast<std::int64_t>(deflated.size())) +
-                      "  /Filter /FlateDecode /Length1 " + textSize + " >>");
-        WriteStreamBytes(deflated, cmap);
-    } else {
-        m_out.WriteLn("<< /Length " + textSize + " /Length1 " + textSize + " >>");
-        WriteStreamBytes(text, cmap);
-    }
-    m_out.WriteLn("endstream");
-    m_out.WriteLn("endobj");
+    WriteStreamObject(m_out, StreamSettings(), PdfStreamKind::ToUnicode, cmap,
+                      ToUnicodeCMap(font, name));
 
     const int systemInfo = NewObject();
     m_out.WriteLn(ObjNumber(systemInfo));

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "pdf/PdfStreamObject.h"
+
 namespace cf {
 
 class PdfOutput;
@@ -37,8 +39,7 @@ public:
 
 private:
     int NewObject();
-    // "stream", the bytes (encrypted under objNumber when protection is on), nothing after.
-    void WriteStreamBytes(std::string_view bytes, int objNumber);
+    PdfStreamSettings StreamSettings() const;
     void WriteDescriptor(const TfrxPDFFont& font, const std::string& name, int programObject);
 
     PdfOutput& m_out;

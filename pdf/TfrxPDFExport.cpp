@@ -6,10 +6,10 @@
 #include <random>
 
 #include "pdf/IShellOpener.h"
-#include "pdf/PdfDeflateStage.h"
 #include "pdf/PdfFileSink.h"
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfPath.h"
+#include "pdf/PdfStreamObject.h"
 #include "pdf/PdfStreamSink.h"
 #include "platform/CodePage.h"
 #include "platform/DrivePath.h"
@@ -160,11 +160,12 @@ std::string TfrxPDFExport::PrepareString(std::u16string_view text, int objNumber
     return cf::PrepareString(text, m_protection.FileKey, objNumber, m_encryptionOn);
 }
 
-void TfrxPDFExport::CryptStream(std::string_view source, PdfSink& target, int objNumber) const {
-    if (m_encryptionOn)
-        cf::CryptStream(source, target, m_protection.FileKey, objNumber);
-    else
-        target.Write(source);
+PdfStreamSettings TfrxPDFExport::StreamSettings() const {
+    PdfStreamSettings settings;
+    settings.Compressed = Compressed;
+    settings.EncryptionOn = m_encryptionOn;
+    settings.FileKey = m_protection.FileKey;
+    return settings;
 }
 
 bool TfrxPDFExport::Start() {
@@ -226,32 +227,10 @@ void TfrxPDFExport::ExportObject(TfrxComponent& c) {
 }
 
 void TfrxPDFExport::FinishPage(TfrxReportPage& /*page*/, int /*index*/) {
-    PdfOutput& out = OutputStream();
     const int n = UpdateXRef();
-    WriteLn(ObjNumber(n));
-    Write("<< ");
     const std::string content = m_pageContent ? m_pageContent->TakeBytes() : std::string();
     m_pageContent.reset();
-    const auto contentSize = static_cast<std::int64_t>(content.size());
-    if (Compressed) {
-        const std::string z = frxDeflateStream(content);
-        WriteLn("/Filter /FlateDecode /Length " + IntToStr(static_cast<std::int64_t>(z.size())) +
-                " /Length1 " + IntToStr(contentSize) + " >>");
-        WriteLn("stream");
-        CryptStream(z, out, n);
-        WriteLn("");
-    } else {
-        WriteLn("/Length " + IntToStr(contentSize) + " >>");
-        WriteLn("stream");
-        PdfMemorySink written;
-        CryptStream(content, written, n);
-        Write(written.Bytes());
-        // "endstream" begins a line also when the data does not end with one (encrypted
-        // bytes, a content writer that left its last line open); /Length excludes it.
-        if (!written.Bytes().empty() && written.Bytes().back() != '\n') WriteLn("");
-    }
-    WriteLn("endstream");
-    WriteLn("endobj");
+    WriteStreamObject(OutputStream(), StreamSettings(), PdfStreamKind::PageContent, n, content);
 
     for (auto& font : m_fontTable) {
         if (font->ObjectNumberReserved) continue;

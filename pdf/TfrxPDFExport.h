@@ -14,6 +14,7 @@
 #include "pdf/PdfMemorySink.h"
 #include "pdf/PdfOutput.h"
 #include "pdf/PdfProtection.h"
+#include "pdf/PdfStreamObject.h"
 #include "pdf/PdfXRef.h"
 #include "report/TfrxCustomExportFilter.h"
 
@@ -105,8 +106,8 @@ public:
     const PdfProtection& Protection() const { return m_protection; }
     // A text string of object objNumber, encrypted when protection is on.
     std::string PrepareString(std::u16string_view text, int objNumber) const;
-    // Appends source to target, encrypted under object objNumber when protection is on.
-    void CryptStream(std::string_view source, PdfSink& target, int objNumber) const;
+    // How the stream objects of the current run are written.
+    PdfStreamSettings StreamSettings() const;
 
     // Run state, valid between Start and Finish.
     PdfOutput& OutputStream();

@@ -1,0 +1,44 @@
+// Writes one stream object: its dictionary with the lengths and filter, its data deflated and
+// encrypted on the way, and the end of the object.
+#pragma once
+
+#include <string_view>
+
+namespace cf {
+
+class PdfOutput;
+
+// The kinds of stream the file holds; each keeps its own dictionary layout and end of data.
+enum class PdfStreamKind {
+    // "<< /Filter /FlateDecode /Length z /Length1 n >>" or "<< /Length n >>"; the data is
+    // followed by an end of line when compressed, or when it does not end with one.
+    PageContent,
+    // "<< /Length z  /Filter /FlateDecode /Length1 n >>" or "<< /Length n /Length1 n >>"; the
+    // data is always followed by an end of line.
+    FontFile,
+    // As FontFile, but "endstream" follows the data directly (the plain map text ends with
+    // CR LF of its own).
+    ToUnicode,
+};
+
+// What the stream objects of one document share.
+struct PdfStreamSettings {
+    // Deflate the data ("/FlateDecode").
+    bool Compressed = true;
+    // Encrypt the data under the object's key, derived from FileKey (which must outlive the
+    // writing).
+    bool EncryptionOn = false;
+    std::string_view FileKey;
+    // Follow every stream's data with an end of line that /Length does not count, whatever its
+    // kind, as files that must be readable without /Length require.
+    bool EndOfLineAfterData = false;
+};
+
+// Writes "objNumber 0 obj", the dictionary, "stream", the data (deflated, then encrypted, as the
+// settings ask), the end of line its kind or the settings ask for, "endstream" and "endobj".
+// /Length counts the bytes written between "stream" and that end of line; /Length1 the bytes
+// of `data` as given.
+void WriteStreamObject(PdfOutput& out, const PdfStreamSettings& settings, PdfStreamKind kind,
+                       int objNumber, std::string_view data);
+
+} // namespace cf
