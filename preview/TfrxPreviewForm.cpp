@@ -59,12 +59,14 @@ constexpr double kMaxZoom = 10;
 constexpr int kSavedMessageMs = 6000;
 
 // Sets an action's keys and names them all in its tooltip; menus show the first one next to
-// the entry.
-void SetKeys(QAction* action, const QList<QKeySequence>& keys) {
+// the entry. `pageKeys` are named too but work where the page has the focus (the window's
+// event filter handles them there).
+void SetKeys(QAction* action, const QList<QKeySequence>& keys,
+             const QList<QKeySequence>& pageKeys = {}) {
     action->setShortcuts(keys);
     action->setShortcutVisibleInContextMenu(true);
     QStringList names;
-    for (const QKeySequence& key : keys)
+    for (const QKeySequence& key : keys + pageKeys)
         names << key.toString(QKeySequence::NativeText);
     action->setToolTip(
         QStringLiteral("%1 (%2)").arg(action->text(), names.join(QStringLiteral(", "))));
@@ -191,6 +193,7 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     m_scroll->setFocusPolicy(Qt::StrongFocus);
     m_view->setFocusProxy(m_scroll);
     m_scroll->viewport()->installEventFilter(this);
+    m_scroll->installEventFilter(this);
     m_scroll->setFocus();
 
     if (m_pdfFilter) m_shownFileName = m_pdfFilter->FileName;
@@ -282,7 +285,7 @@ void TfrxPreviewForm::BuildToolbar() {
     SetKeys(AddButton("FirstB", "pvFirst", nav, &TfrxPreviewForm::First),
             {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)});
     SetKeys(AddButton("PriorB", "pvPrior", nav, &TfrxPreviewForm::StepBack),
-            {QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::SHIFT | Qt::Key_Space)});
+            {QKeySequence(Qt::Key_PageUp)}, {QKeySequence(Qt::SHIFT | Qt::Key_Space)});
     m_pageEdit = new QLineEdit;
     m_pageEdit->setObjectName("PageE");
     m_pageEdit->setValidator(new QIntValidator(1, 99999, m_pageEdit));
@@ -295,7 +298,7 @@ void TfrxPreviewForm::BuildToolbar() {
     m_pageCount->setObjectName("PageCountL");
     m_toolbar->addWidget(m_pageCount)->setVisible(nav);
     SetKeys(AddButton("NextB", "pvNext", nav, &TfrxPreviewForm::StepForward),
-            {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Space)});
+            {QKeySequence(Qt::Key_PageDown)}, {QKeySequence(Qt::Key_Space)});
     SetKeys(AddButton("LastB", "pvLast", nav, &TfrxPreviewForm::Last),
             {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)});
     m_toolbar->addSeparator();
@@ -812,8 +815,20 @@ bool TfrxPreviewForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
-            const int steps = wheel->angleDelta().y() / 120;
-            if (steps != 0) SetZoomAt(Zoom() + steps * kZoomStep, wheel->position().toPoint());
+            // One step per turn of the wheel, whatever its resolution.
+            const int delta = wheel->angleDelta().y();
+            if (delta != 0)
+                SetZoomAt(Zoom() + (delta > 0 ? kZoomStep : -kZoomStep),
+                          wheel->position().toPoint());
+            return true;
+        }
+    }
+    // Space and Shift+Space page through the form where the page has the focus; elsewhere
+    // they stay with the control (a button, a text box).
+    if (watched == m_scroll && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && (key->modifiers() & ~Qt::ShiftModifier) == 0) {
+            key->modifiers() & Qt::ShiftModifier ? StepBack() : StepForward();
             return true;
         }
     }

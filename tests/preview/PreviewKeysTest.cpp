@@ -109,6 +109,16 @@ const KeyCase kKeyCases[] = {
          EXPECT_EQ(f.PageNo(), 1);
          EXPECT_GT(VBar(f).value(), 0);
      }},
+    {"SpaceOnAButtonPressesTheButton", Qt::Key_Space, Qt::NoModifier,
+     [](TfrxPreviewForm& f) {
+         f.findChild<QAction*>("FindB")->trigger();
+         f.findChild<QLineEdit*>("FindE")->setText("Taranu");
+         f.findChild<QWidget*>("FindNextB")->setFocus();
+     },
+     [](TfrxPreviewForm& f) {
+         EXPECT_EQ(f.FindCountText(), "1 din 9");
+         EXPECT_EQ(f.PageNo(), 1);
+     }},
     {"PageDownAtTheBottomTurnsToTheTopOfTheNextPage", Qt::Key_PageDown, Qt::NoModifier, AtBottom,
      [](TfrxPreviewForm& f) {
          EXPECT_EQ(f.PageNo(), 2);
