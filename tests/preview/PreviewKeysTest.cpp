@@ -405,7 +405,7 @@ TEST_F(PreviewKeys, ZoomKeepsThePlace) {
 
         // Ctrl+wheel keeps the point under the mouse, in both directions.
         const QPoint mouse(viewport.width() / 4, viewport.height() / 3);
-        for (int delta : {120, -120, -120}) {
+        for (int delta : {120, -120, -40}) { // -40: a fine-grained wheel
             const QPointF under = PaperAt(form, mouse);
             const double zoom = form.Zoom();
             QWheelEvent wheel(QPointF(mouse), viewport.mapToGlobal(QPointF(mouse)), QPoint(),
