@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
+#include "platform/FontResolver.h"
 #include "platform/TextApplication.h"
 #include "report/TfrxPreviewPages.h"
 
@@ -132,6 +133,9 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(QtMessages);
     cf::SetTextApplicationStarter([argv] {
+        // Qt's font engines take their rendering settings (antialiasing, hinting) from the
+        // resolver's small fontconfig configuration instead of loading the system's.
+        cf::FontResolver::Instance().ShareQuickConfiguration();
         // Qt keeps a reference to the count: both live as long as the application object.
         static int count = 1;
         static char* arguments[] = {argv[0], nullptr};

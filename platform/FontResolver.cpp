@@ -8,7 +8,13 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace cf {
 namespace {
@@ -25,11 +31,34 @@ int PatternInt(FcPattern* pattern, const char* object, int fallback) {
     return value;
 }
 
-// The quick configuration: the system's font folders and caches, the metric-compatible aliases
-// ("Times New Roman" and "Arial" to the Liberation fonts) and the synthetic styles, without the
-// fifty other files of the system's configuration, whose parsing costs several milliseconds
-// in every process. A family it cannot name is looked up in the full system configuration.
-constexpr const char* kQuickConfiguration = R"(<?xml version="1.0"?>
+// The quick configuration: the system's font folders and caches and those of the system's rules
+// that decide how a face is drawn (rendering defaults 10-29: antialiasing, hinting, LCD filter;
+// user and local settings 50-59; synthetic styles 90-99), plus the metric-compatible aliases
+// ("Times New Roman" and "Arial" to the Liberation fonts). It leaves out the family lists and
+// generic aliases (40-49, 60-89), the bulk of the XML whose parsing costs several milliseconds in
+// every process. A family it cannot name is looked up in the full system configuration. When
+// FONTCONFIG_FILE or FONTCONFIG_PATH point elsewhere, only the system's configuration is used.
+constexpr const char* kConfigurationFolder = "/etc/fonts/conf.d";
+
+bool QuickRule(const std::string& name) {
+    if (name == "30-metric-aliases.conf") return true;
+    if (name.size() < 8 || name.compare(name.size() - 5, 5, ".conf") != 0) return false;
+    if (!std::isdigit(static_cast<unsigned char>(name[0])) ||
+        !std::isdigit(static_cast<unsigned char>(name[1])) || name[2] != '-')
+        return false;
+    const int order = (name[0] - '0') * 10 + (name[1] - '0');
+    return (order >= 10 && order <= 29) || (order >= 50 && order <= 59) || order >= 90;
+}
+
+FcConfig* QuickConfiguration() {
+    if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH")) return nullptr;
+    std::vector<std::string> rules;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kConfigurationFolder, error))
+        if (QuickRule(entry.path().filename().string())) rules.push_back(entry.path().string());
+    if (error) return nullptr;
+    std::sort(rules.begin(), rules.end());
+    std::string xml = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <dir>/usr/share/fonts</dir>
@@ -39,16 +68,14 @@ constexpr const char* kQuickConfiguration = R"(<?xml version="1.0"?>
   <cachedir>/var/cache/fontconfig</cachedir>
   <cachedir prefix="xdg">fontconfig</cachedir>
   <cachedir>~/.fontconfig</cachedir>
-  <include ignore_missing="yes">/etc/fonts/conf.d/30-metric-aliases.conf</include>
-  <include ignore_missing="yes">/etc/fonts/conf.d/90-synthetic.conf</include>
-</fontconfig>
 )";
-
-FcConfig* QuickConfiguration() {
+    for (const std::string& rule : rules)
+        xml += "  <include ignore_missing=\"yes\">" + rule + "</include>\n";
+    xml += "</fontconfig>\n";
     FcConfig* config = FcConfigCreate();
     if (!config) return nullptr;
-    if (!FcConfigParseAndLoadFromMemory(
-            config, reinterpret_cast<const FcChar8*>(kQuickConfiguration), FcFalse) ||
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()),
+                                        FcFalse) ||
         !FcConfigBuildFonts(config)) {
         FcConfigDestroy(config);
         return nullptr;
@@ -111,6 +138,19 @@ void FontResolver::ConfigDeleter::operator()(FcConfig* config) const {
     FcConfigDestroy(config);
 }
 
+FcConfig* FontResolver::SystemConfiguration() {
+    if (!m_quickShared) return nullptr; // fontconfig's current one is the system's
+    if (!m_system) m_system.reset(FcInitLoadConfigAndFonts());
+    if (!m_system) throw Exception("The system's fontconfig configuration cannot be loaded");
+    return m_system.get();
+}
+
+void FontResolver::ShareQuickConfiguration() {
+    std::lock_guard lock(m_mutex);
+    if (!m_quick || m_quickShared) return;
+    if (FcConfigSetCurrent(m_quick.get())) m_quickShared = true; // fontconfig holds a reference
+}
+
 FontResolver::~FontResolver() {
     m_faces.clear(); // faces before the library
 }
@@ -144,7 +184,7 @@ ResolvedFont FontResolver::Resolve(const std::string& family, TFontStyles style)
     }
     if (!match) {
         FcPatternPtr pattern = request();
-        match = Match(nullptr, pattern.get());
+        match = Match(SystemConfiguration(), pattern.get());
     }
     if (!match || PatternString(match.get(), FC_FILE).empty())
         throw Exception("No font is available for \"" + family + "\"");

@@ -53,17 +53,28 @@ public:
     // The library every face of the resolver was opened with.
     FT_Library Library() const { return m_library.get(); }
 
+    // Makes the resolver's small configuration fontconfig's current one for the process, so that
+    // other users (Qt's font engines, which read their rendering settings from it) do not load
+    // the system's full configuration. For a program that draws only fonts the resolver found.
+    void ShareQuickConfiguration();
+
 private:
     FontResolver();
 
     struct ConfigDeleter {
         void operator()(FcConfig* config) const;
     };
+    // The configuration for names the small one does not resolve: fontconfig's current one, or
+    // the system's loaded apart once the small one has been made current.
+    FcConfig* SystemConfiguration();
 
     mutable std::mutex m_mutex;
     FtLibraryPtr m_library;
+
     // The small configuration that resolves the fonts the forms use (see Resolve).
     std::unique_ptr<FcConfig, ConfigDeleter> m_quick;
+    std::unique_ptr<FcConfig, ConfigDeleter> m_system;
+    bool m_quickShared = false;
     std::map<std::pair<std::string, TFontStyles>, ResolvedFont> m_resolved;
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> m_faces;
 };

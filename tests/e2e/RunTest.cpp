@@ -15,11 +15,36 @@ protected:
     test::RunResult Run(const std::vector<std::string>& args = {}) {
         return test::Run(CF_EXPORT_EXE, args, {"CONSENTFORM_DRIVE_C=" + m_drive.Path().string()});
     }
-    void WriteRecord(const std::string& bytes) { test::WriteFile(m_drive.Path() / "FIR" / "N", bytes); }
+    void WriteRecord(const std::string& bytes) {
+        test::WriteFile(m_drive.Path() / "FIR" / "N", bytes);
+    }
     fs::path Vantory() const { return m_drive.Path() / "Vantory"; }
 
     test::TempDir m_drive;
 };
+
+// The batch front end reads a small fontconfig configuration and lets Qt's font engines take
+// their rendering settings from it; with FONTCONFIG_FILE set it uses the system's configuration
+// for everything. Both draw the same pixels: the page content (text and JPEG pictures) is the
+// same byte for byte.
+TEST_F(BatchRun, SmallFontConfigurationDrawsAsTheSystemOne) {
+    WriteRecord("ALFA IFN;\xC8\x98tefan \xC8\x9A\xC4\x83ranu-Popescu;01.02.2018\r\n");
+    const std::string drive = "CONSENTFORM_DRIVE_C=" + m_drive.Path().string();
+    std::string contents[2];
+    const std::vector<std::string> environments[2] = {
+        {drive}, {drive, "FONTCONFIG_FILE=/etc/fonts/fonts.conf"}};
+    for (int i = 0; i < 2; ++i) {
+        const fs::path pdf = m_drive.Path() / ("form" + std::to_string(i) + ".pdf");
+        auto r = test::Run(CF_EXPORT_EXE, {"-o", pdf.string()}, environments[i]);
+        ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+        auto content =
+            test::Run("/usr/bin/qpdf", {"--show-object=2", "--filtered-stream-data", pdf.string()});
+        ASSERT_EQ(content.ExitCode, 0) << content.Stderr;
+        contents[i] = content.Stdout;
+    }
+    EXPECT_GT(contents[0].size(), 400'000u) << "the two memos' pictures";
+    EXPECT_TRUE(contents[0] == contents[1]) << "the page content differs";
+}
 
 TEST_F(BatchRun, NoRecordFileGivesExitOneAndCreatesNothing) {
     auto r = Run();
