@@ -120,6 +120,12 @@ done
 listing=$(OUT="$scratch/peers" "$peers_dir/run-all.sh" --list "$record")
 for peer in $peer_names; do
   line=$(grep "^$peer: " <<<"$listing") || { echo "no peer $peer in $peers_dir" >&2; exit 1; }
+  # A peer whose tool is not installed (see the peers' README) is left out, with the reason.
+  # shellcheck disable=SC2086 # the listed command is words
+  if ! ${line#"$peer: "} >/dev/null 2>"$scratch/$peer.err"; then
+    echo "peer $peer left out: $(tail -1 "$scratch/$peer.err")" >&2
+    continue
+  fi
   names+=("$peer")
   commands+=("${line#"$peer: "}")
 done
