@@ -1,6 +1,7 @@
 // The program a fund's application starts: record file to prepared consent page in a preview.
-// It takes no arguments and writes nothing to the console. Exit code 0 after the preview is
-// closed, 1 when the record file cannot be opened.
+// It takes no arguments and writes nothing to the console but the one line that says it has no
+// display. Exit code 0 after the preview is closed, 1 when the record file cannot be opened or
+// there is no display.
 //
 // For tests: with CONSENTFORM_CLOSE_PREVIEW=1 in the environment the preview closes itself
 // once the preparation inside it has finished and the page has been painted, and with
@@ -11,6 +12,7 @@
 #include <QApplication>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,9 +20,22 @@ namespace {
 
 void Silent(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // Without a display the GUI library would abort the process with no word; the preview
+    // needs one, so say so before anything else.
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
+        std::fputs("consentform: no display to show the form on (set DISPLAY or "
+                   "WAYLAND_DISPLAY)\n",
+                   stderr);
+        return 1;
+    }
     qInstallMessageHandler(Silent);
     QApplication app(argc, argv);
     // Qt takes the user's locale; numbers in scripts and files keep the C conventions.

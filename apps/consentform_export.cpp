@@ -2,6 +2,7 @@
 #include "driver/BulkExport.h"
 #include "driver/ConsentRun.h"
 #include "driver/Tdm.h"
+#include "driver/XdgShellOpener.h"
 #include "pdf/PdfExportOptions.h"
 #include "platform/CodePage.h"
 #include "platform/DrivePath.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
         static char* arguments[] = {argv[0], nullptr};
         static QGuiApplication application(count, arguments);
     });
+    cf::TfrxPDFExport::SetShellOpener(std::make_unique<cf::XdgShellOpener>("consentform-export"));
 
     int result = 0;
     try {
@@ -155,6 +158,12 @@ int main(int argc, char** argv) {
         });
         if (exitCode != 0) return exitCode == 1 ? kExitRecordMissing : exitCode;
     } catch (const cf::Exception& e) {
+        std::fprintf(stderr, "consentform-export: %s\n", e.what());
+        return kExitExportFailed;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "consentform-export: out of memory\n");
+        return kExitExportFailed;
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "consentform-export: %s\n", e.what());
         return kExitExportFailed;
     }

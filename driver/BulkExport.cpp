@@ -5,7 +5,9 @@
 #include "driver/BulkProgress.h"
 #include "driver/ConsentRun.h"
 #include "driver/RecordLine.h"
+#include "driver/RecordText.h"
 #include "driver/Tdm.h"
+#include "pdf/frxParsePageNumbers.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
 #include "platform/TextModeFile.h"
@@ -14,9 +16,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +53,30 @@ RecordOutcome ExportRecord(Tdm& dm, const PendingRecord& record, const std::stri
     } catch (const Exception& e) {
         Report(recordFile, e.what());
         return RecordOutcome::ExportFailed;
+    } catch (const std::bad_alloc&) {
+        Report(recordFile, "out of memory");
+        return RecordOutcome::ExportFailed;
+    } catch (const std::exception& e) {
+        Report(recordFile, e.what());
+        return RecordOutcome::ExportFailed;
     }
+}
+
+// True when a page selection is given, reads as numbers, and names none of the pages; an
+// unreadable one is left to the export, which reports it.
+bool SelectsNoPage(const TfrxPDFExport& pdf, int pageCount) {
+    if (pdf.CurPage || pdf.PageNumbers.empty()) return false;
+    std::vector<std::string> list;
+    try {
+        frxParsePageNumbers(pdf.PageNumbers, list, pageCount);
+    } catch (const Exception&) {
+        return false;
+    }
+    if (list.empty()) return false; // a reversed range alone selects every page
+    return std::none_of(list.begin(), list.end(), [pageCount](const std::string& n) {
+        const int page = std::atoi(n.c_str());
+        return page >= 1 && page <= pageCount;
+    });
 }
 
 // One result message of a worker: small enough for one atomic pipe write.
@@ -64,14 +92,24 @@ RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
     if (!dm.rp->Errors().Empty()) return RecordOutcome::PreparationFailed;
     TfrxPDFExport& pdf = *dm.frxPDFExport1;
     pdf.ShowDialog = false;
+    // A failed export leaves the file it would have replaced as it was.
+    pdf.KeepPartialDocument = false;
     for (const ExportStep& step : apply)
         step(pdf);
     if (!fileName.empty()) pdf.FileName = fileName;
+    if (SelectsNoPage(pdf, dm.rp->PreviewPages().Count())) {
+        std::fprintf(stderr,
+                     "consentform-export: the page selection \"%s\" names no page of the "
+                     "%d-page form; nothing was written\n",
+                     pdf.CurPage ? "current" : pdf.PageNumbers.c_str(),
+                     dm.rp->PreviewPages().Count());
+        return RecordOutcome::ExportFailed;
+    }
     if (!dm.rp->PreviewPages().Export(&pdf) || !dm.rp->Errors().Empty())
         return RecordOutcome::ExportFailed;
     // A path for a terminal that also shows the progress line takes a line of its own.
     if (BulkProgress::Shown() && ::isatty(STDOUT_FILENO)) BulkProgress::ClearLine();
-    std::printf("%s\n", MapDrivePath(pdf.FileName).c_str());
+    std::printf("%s\n", PrintableForTerminal(MapDrivePath(pdf.FileName)).c_str());
     return RecordOutcome::Written;
 }
 
@@ -86,19 +124,24 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
     for (size_t i = 0; i < recordFiles.size(); ++i) {
         std::unique_ptr<TextModeFile> file = TextModeFile::Open(recordFiles[i]);
         if (!file) {
-            Report(recordFiles[i], "the record file cannot be opened");
+            struct stat st {};
+            const bool special = ::stat(recordFiles[i].c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+                                 !S_ISDIR(st.st_mode);
+            Report(recordFiles[i], special ? "the record file is not a regular file"
+                                           : "the record file cannot be opened");
             outcomes[i] = RecordOutcome::RecordMissing;
             progress.Add(true);
             continue;
         }
-        PendingRecord record{i, ReadRecordLine(*file), {}};
+        PendingRecord record{i, ReadRecordText(*file), {}};
         record.FileName = OutputFileName(FieldAt(record.Line, ';', 2));
         if (!OutputDir.empty())
             record.FileName =
                 OutputDir + "/" + record.FileName.substr(record.FileName.rfind('\\') + 1);
         const std::string target = MapDrivePath(record.FileName);
         if (auto [it, fresh] = claimed.emplace(target, i); !fresh) {
-            Report(recordFiles[i], target + " is already the file of " + recordFiles[it->second]);
+            Report(recordFiles[i], PrintableForTerminal(target) + " is already the file of " +
+                                       recordFiles[it->second]);
             progress.Add(true);
             continue;
         }

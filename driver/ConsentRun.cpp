@@ -2,6 +2,7 @@
 #include "driver/ConsentRun.h"
 
 #include "driver/RecordLine.h"
+#include "driver/RecordText.h"
 #include "driver/Tdm.h"
 #include "platform/DrivePath.h"
 #include "platform/TextModeFile.h"
@@ -31,7 +32,7 @@ void PrepareRecordLine(Tdm& dm, const std::string& line) {
 bool LoadRecordFile(Tdm& dm, const std::string& recordFile) {
     std::unique_ptr<TextModeFile> file = TextModeFile::Open(recordFile);
     if (!file) return false;
-    const std::string line = ReadRecordLine(*file);
+    const std::string line = ReadRecordText(*file);
     file.reset();
     PrepareRecordLine(dm, line);
     if (!DirectoryExists(kOutputDir)) CreateDir(kOutputDir);

@@ -1,27 +1,175 @@
-// A stage that writes the bytes to a file it creates (or truncates) on construction.
+// A stage that writes the bytes to a new file which replaces the named one only when finished.
 #include "pdf/PdfFileSink.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Exception.h"
 
 namespace cf {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kNameAttempts = 64;
+
+std::string RandomSuffix() {
+    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::random_device random;
+    std::string out(12, '0');
+    for (char& c : out)
+        c = digits[random() % (sizeof digits - 1)];
+    return out;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+PdfFileSink::Descriptor& PdfFileSink::Descriptor::operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+bool PdfFileSink::Descriptor::Close() noexcept {
+    if (m_fd < 0) return true;
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0;
+}
 
 PdfFileSink::PdfFileSink(const std::string& fileName) : m_fileName(fileName) {
-    m_file.reset(std::fopen(fileName.c_str(), "wb"));
-    if (!m_file) throw Exception("Cannot create file " + fileName);
+    const Exception cannotCreate("Cannot create file " + fileName);
+    const std::size_t slash = fileName.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
+    m_baseName = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    if (m_baseName.empty() || m_baseName == "." || m_baseName == "..") throw cannotCreate;
+
+    struct stat st {};
+    if (::lstat(fileName.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) throw cannotCreate;
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) ||
+            S_ISSOCK(st.st_mode)) {
+            m_file = Descriptor(::open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+            if (!m_file) throw cannotCreate;
+            m_direct = true;
+            m_buffer.reserve(kBufferSize);
+            return;
+        }
+        // A file we could not have overwritten in place is not replaced either.
+        if (S_ISREG(st.st_mode) && ::access(fileName.c_str(), W_OK) != 0) throw cannotCreate;
+    }
+    m_folder = Descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!m_folder) throw cannotCreate;
+    OpenTemporary();
+    if (!m_file) throw cannotCreate;
+    m_buffer.reserve(kBufferSize);
+}
+
+void PdfFileSink::OpenTemporary() {
+    // An unnamed file vanishes with the process, whatever ends it; naming it later goes
+    // through /proc, so without /proc the file is named from the start.
+#ifdef O_TMPFILE
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        m_file = Descriptor(::openat(m_folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (m_file) {
+            m_unnamed = true;
+            return;
+        }
+    }
+#endif
+    for (int attempt = 0; attempt < kNameAttempts && !m_file; ++attempt) {
+        const std::string name = "." + m_baseName + "." + RandomSuffix() + ".tmp";
+        m_file = Descriptor(::openat(m_folder.Get(), name.c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (m_file)
+            m_tempName = name;
+        else if (errno != EEXIST)
+            return;
+    }
+}
+
+PdfFileSink::~PdfFileSink() {
+    Abandon();
+}
+
+void PdfFileSink::Abandon() noexcept {
+    m_file.Close();
+    if (!m_tempName.empty()) ::unlinkat(m_folder.Get(), m_tempName.c_str(), 0);
+    m_tempName.clear();
+    m_buffer.clear();
+}
+
+void PdfFileSink::Flush() {
+    if (m_buffer.empty()) return;
+    const bool written = WriteAll(m_file.Get(), m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+    if (!written) throw Exception("Stream write error");
 }
 
 void PdfFileSink::Write(const char* data, std::size_t length) {
     if (!m_file) throw Exception("Stream write error");
     if (length == 0) return;
-    if (std::fwrite(data, 1, length, m_file.get()) != length) throw Exception("Stream write error");
+    if (m_buffer.size() + length > kBufferSize) Flush();
+    if (length >= kBufferSize) {
+        if (!WriteAll(m_file.Get(), data, length)) throw Exception("Stream write error");
+        return;
+    }
+    m_buffer.insert(m_buffer.end(), data, data + length);
+}
+
+void PdfFileSink::Commit() {
+    if (m_unnamed) {
+        // Name the file in its folder, then move the name over the target.
+        const std::string self = "/proc/self/fd/" + std::to_string(m_file.Get());
+        for (int attempt = 0; attempt < kNameAttempts && m_tempName.empty(); ++attempt) {
+            const std::string name = "." + m_baseName + "." + RandomSuffix() + ".tmp";
+            if (::linkat(AT_FDCWD, self.c_str(), m_folder.Get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
+                0)
+                m_tempName = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (m_tempName.empty()) throw Exception("Stream write error");
+        m_unnamed = false;
+    }
+    if (!m_file.Close()) throw Exception("Stream write error");
+    if (::renameat(m_folder.Get(), m_tempName.c_str(), m_folder.Get(), m_baseName.c_str()) != 0)
+        throw Exception("Stream write error");
+    m_tempName.clear();
+    ::fsync(m_folder.Get()); // the new name itself survives a crash
 }
 
 void PdfFileSink::Finish() {
     if (!m_file) return;
-    std::FILE* f = m_file.release();
-    const bool flushed = std::fflush(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!flushed || !closed) throw Exception("Stream write error");
+    try {
+        Flush();
+        if (m_direct) {
+            if (!m_file.Close()) throw Exception("Stream write error");
+            return;
+        }
+        if (::fsync(m_file.Get()) != 0) throw Exception("Stream write error");
+        Commit();
+    } catch (...) {
+        Abandon();
+        throw;
+    }
 }
 
 } // namespace cf

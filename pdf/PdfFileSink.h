@@ -1,34 +1,69 @@
-// A stage that writes the bytes to a file it creates (or truncates) on construction.
+// A stage that writes the bytes to a new file which replaces the named one only when finished.
 #pragma once
 
-#include <cstdio>
-#include <memory>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "pdf/PdfSink.h"
 
 namespace cf {
 
+// The bytes go to a temporary file created exclusively in the target's folder (unnamed where
+// the file system allows it, so that a killed process leaves nothing behind). Finish flushes it
+// to the disk and renames it over the target; until then the old file stays as it was, and a
+// sink destroyed or abandoned without Finish removes its temporary file. A symbolic link at the
+// target is replaced, never followed. A target that is a device or a pipe (/dev/stdout) is
+// written directly.
 class PdfFileSink : public PdfSink {
 public:
     // Raises cf::Exception "Cannot create file <name>" when the file cannot be created.
     explicit PdfFileSink(const std::string& fileName);
+    ~PdfFileSink() override;
+    PdfFileSink(const PdfFileSink&) = delete;
+    PdfFileSink& operator=(const PdfFileSink&) = delete;
 
     using PdfSink::Write;
-    // Raises cf::Exception when the file takes fewer bytes than offered.
+    // Raises cf::Exception "Stream write error" when the file takes fewer bytes than offered.
     void Write(const char* data, std::size_t length) override;
-    // Flushes and closes the file; raises cf::Exception when that fails. A sink destroyed
-    // without Finish closes its file quietly.
+    // Flushes the file to the disk and puts it under its name; raises cf::Exception "Stream
+    // write error" when that fails, leaving the old file.
     void Finish() override;
+    // Drops what was written: the temporary file goes, the old file stays.
+    void Abandon() noexcept;
 
     const std::string& FileName() const { return m_fileName; }
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
+    // A POSIX file descriptor, closed by its destructor.
+    class Descriptor {
+    public:
+        Descriptor() = default;
+        explicit Descriptor(int fd) : m_fd(fd) {}
+        ~Descriptor() { Close(); }
+        Descriptor(Descriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+        Descriptor& operator=(Descriptor&& other) noexcept;
+        int Get() const { return m_fd; }
+        explicit operator bool() const { return m_fd >= 0; }
+        // False when close reported an error.
+        bool Close() noexcept;
+
+    private:
+        int m_fd = -1;
     };
+
+    void OpenTemporary();
+    void Flush();
+    void Commit();
+
     std::string m_fileName;
-    std::unique_ptr<std::FILE, FileCloser> m_file;
+    std::string m_baseName; // the target's name inside its folder
+    Descriptor m_folder;
+    Descriptor m_file;
+    std::string m_tempName; // the temporary file's name in the folder; empty while unnamed
+    bool m_direct = false;  // a device or pipe written in place
+    bool m_unnamed = false; // created with O_TMPFILE, named only when finished
+    std::vector<char> m_buffer;
 };
 
 } // namespace cf

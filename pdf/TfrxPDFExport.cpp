@@ -145,10 +145,16 @@ void TfrxPDFExport::Clear() {
     m_outlineSource = false;
 }
 
+void TfrxPDFExport::Abandon() noexcept {
+    Clear();
+    if (m_file) m_file->Abandon();
+    CloseOutput();
+}
+
 void TfrxPDFExport::CloseOutput() noexcept {
     m_output.reset();
     m_callerStream.reset(); // the caller's stream stays open
-    m_file.reset();         // closes the file quietly when Finish did not
+    m_file.reset();         // drops an unfinished file, keeping the one it would replace
 }
 
 void TfrxPDFExport::PrepareKeys() {

@@ -61,6 +61,7 @@ public:
     void ExportObject(TfrxComponent& c) override;
     void FinishPage(TfrxReportPage& page, int index) override;
     void Finish() override;
+    void Abandon() noexcept override;
 
     // Published properties, one per line of PdfExportOptions.def.
 #define CF_PDF_STORED_BOOL(Member, Default) bool Member = Default;

@@ -35,12 +35,19 @@ public:
                 ExportPage(i);
                 TApplication::Instance().ProcessMessages();
             }
-        } catch (...) {
-            try {
-                CloseDocument();
-            } catch (...) {
-                // the first error is the one reported
+        } catch (const Exception&) {
+            if (m_filter.KeepPartialDocument) {
+                try {
+                    CloseDocument();
+                } catch (...) {
+                    // the first error is the one reported
+                }
+            } else {
+                AbandonDocument();
             }
+            throw;
+        } catch (...) {
+            AbandonDocument();
             throw;
         }
         CloseDocument();
@@ -76,6 +83,16 @@ private:
     void CloseDocument() {
         if (m_filter.ShowProgress) m_report.InternalOnProgressStop(TfrxProgressType::ptExporting);
         m_filter.Finish();
+    }
+
+    void AbandonDocument() noexcept {
+        try {
+            if (m_filter.ShowProgress)
+                m_report.InternalOnProgressStop(TfrxProgressType::ptExporting);
+        } catch (...) {
+            // the first error is the one reported
+        }
+        m_filter.Abandon();
     }
 
     void ClosePage(TfrxReportPage& page, int i) {

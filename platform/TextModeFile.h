@@ -10,12 +10,16 @@ namespace cf {
 
 class TextModeFile {
 public:
-    // Opens a mapped drive path for reading; null when it cannot be opened (or is a directory).
+    // Opens a mapped drive path for reading; null when it cannot be opened or is not a regular
+    // file (a directory, a pipe, a device).
     static std::unique_ptr<TextModeFile> Open(const std::string& windowsPath);
 
     // Reads one line into `buffer` like fgets: at most size-1 bytes, up to and including the
     // first LF; the buffer's other bytes are left as they are. False at the end of the data.
     bool ReadLine(char* buffer, size_t size);
+
+    // How much of a UTF-16 file is read: far more than any line the program reads.
+    static constexpr size_t kDecodedLimit = 1 << 20;
 
 private:
     struct Closer {
@@ -28,9 +32,16 @@ public:
 
 private:
     int NextByte();
+    // A file that begins with a UTF-16 byte-order mark is text in UTF-16: it is read (up to
+    // kDecodedLimit bytes) and converted to the ANSI code page, and the text mode applies to
+    // the converted bytes.
+    void DecodeUtf16();
 
     std::unique_ptr<std::FILE, Closer> m_file;
     bool m_ended = false;
+    bool m_decoded = false;
+    std::string m_text; // the converted text of a UTF-16 file
+    size_t m_next = 0;
 };
 
 } // namespace cf

@@ -127,7 +127,8 @@ QString ShownText(const std::vector<std::u16string>& lines, bool allowTags) {
                 continue;
             }
         }
-        out += joined[i];
+        // A '<' that came from data prints as itself.
+        out += joined[i] == kLiteralLessThan ? QChar(u'<') : joined[i];
     }
     return out;
 }

@@ -38,6 +38,8 @@ public:
     virtual bool Start() { return true; }
     virtual void ExportObject(TfrxComponent& object) = 0;
     virtual void Finish() {}
+    // Drops the document begun by Start without finishing it (nothing is left under FileName).
+    virtual void Abandon() noexcept {}
     virtual void FinishPage(TfrxReportPage&, int) {}
     virtual void StartPage(TfrxReportPage&, int) {}
 
@@ -61,6 +63,11 @@ public:
     bool CurPage = false;
     bool SlaveExport = false;
     bool SuppressPageHeadersFooters = false;
+    // When a page fails, true finishes the document with the pages before it (the preview's
+    // export); false abandons it, so that no unfinished document replaces an earlier file.
+    // An error that is not the framework's own (such as running out of memory) always
+    // abandons the document.
+    bool KeepPartialDocument = true;
 
 private:
     bool m_registered = false;

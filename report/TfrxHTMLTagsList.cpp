@@ -294,6 +294,7 @@ void TfrxHTMLTagsList::ExpandHTMLTags(std::u16string& line) {
                 continue;
             }
         }
+        if (line[i] == kLiteralLessThan) line[i] = u'<';
         AddRecord();
         ++m_position;
         ++i;

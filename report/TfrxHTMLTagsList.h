@@ -12,6 +12,11 @@
 
 namespace cf {
 
+// A '<' that came from an expression's value in a memo that allows tags: it is printed as '<'
+// and never starts a tag, so data cannot restyle or hide the text around it. (A noncharacter,
+// which no text is allowed to carry in interchange.)
+inline constexpr char16_t kLiteralLessThan = u'\uFDD0';
+
 class TfrxHTMLTagsList {
 public:
     // Whether tags are recognised at all (the memo's AllowHTMLTags).

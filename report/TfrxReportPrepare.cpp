@@ -10,9 +10,12 @@
 #include "report/TfrxCustomMemoView.h"
 #include "report/TfrxEngine.h"
 #include "report/TfrxExpressionCache.h"
+#include "report/TfrxHTMLTagsList.h"
 #include "report/TfrxPreviewPages.h"
 #include "report/frxDisplayFormat.h"
 #include "report/frxExpressions.h"
+
+#include <algorithm>
 
 namespace cf {
 namespace {
@@ -271,9 +274,14 @@ void TfrxReport::SubstituteMemo(TfrxCustomMemoView& memo) {
     std::u16string open, close;
     SplitDelimiters(AnsiToWide(memo.ExpressionDelimiters), open, close);
     if (open.empty() || text.find(open) == std::u16string::npos) return;
-    std::u16string result = ExpandExpressions(
-        text, open, close,
-        [&](const std::u16string& expression) { return ComputeReplacement(memo, expression); });
+    // A value is data, never markup: in a memo that obeys tags its '<' is kept literal.
+    const bool literal = memo.AllowHTMLTags;
+    std::u16string result =
+        ExpandExpressions(text, open, close, [&](const std::u16string& expression) {
+            std::u16string value = ComputeReplacement(memo, expression);
+            if (literal) std::replace(value.begin(), value.end(), u'<', kLiteralLessThan);
+            return value;
+        });
     memo.SetText(result);
     m_script->SetVariable("Value", memo.Value);
 }

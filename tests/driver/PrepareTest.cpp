@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintCase{"empty", "", u" "}, PrintCase{"zero", "0", u"0"},
                       PrintCase{"tab", "a\tb", u"a b"},
                       PrintCase{"brackets_stay", "[param1]", u"[param1]"},
-                      PrintCase{"tag_stays", "<b>X", u"<b>X"},
+                      // The tag's text stays, as data: its '<' is one that starts no tag.
+                      PrintCase{"tag_stays", "<b>X", u"\uFDD0b>X"},
                       PrintCase{"romanian", "\xC8\x98tefan", u"\u0218tefan"}),
     [](const auto& info) { return std::string(info.param.Name); });
 

@@ -1,0 +1,72 @@
+// Decoding a record line written in a Windows code page, and printable paths.
+#include "driver/RecordText.h"
+
+#include "driver/RecordLine.h"
+#include "platform/CodePage.h"
+
+namespace cf {
+namespace {
+
+// The code page of a Romanian Windows caller's records.
+constexpr const char* kWindowsRecordCodePage = "CP1250";
+
+int SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+} // namespace
+
+bool IsValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const int length = SequenceLength(p[i]);
+        if (length == 0 || i + static_cast<std::size_t>(length) > n) return false;
+        for (int k = 1; k < length; ++k)
+            if ((p[i + static_cast<std::size_t>(k)] & 0xC0) != 0x80) return false;
+        if (length >= 3) {
+            const unsigned char second = p[i + 1];
+            if (p[i] == 0xE0 && second < 0xA0) return false; // overlong
+            if (p[i] == 0xED && second > 0x9F) return false; // surrogate
+            if (p[i] == 0xF0 && second < 0x90) return false; // overlong
+            if (p[i] == 0xF4 && second > 0x8F) return false; // beyond U+10FFFF
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+std::string DecodeRecordLine(std::string line) {
+    if (AnsiCodePage() != "UTF-8" || IsValidUtf8(line)) return line;
+    return WideToAnsi(ToWide(line, kWindowsRecordCodePage));
+}
+
+std::string ReadRecordText(TextModeFile& file) {
+    return DecodeRecordLine(ReadRecordLine(file));
+}
+
+std::string PrintableForTerminal(std::string_view text) {
+    const bool utf8 = AnsiCodePage() == "UTF-8";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b == 0x7F) {
+            out += '?';
+        } else if (utf8 && b == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            out += '?'; // U+0080 to U+009F
+            ++i;
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    return out;
+}
+
+} // namespace cf

@@ -1,0 +1,24 @@
+// The record line's character set, and paths made printable for a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cf {
+
+class TextModeFile;
+
+// The record line of a file (ReadRecordLine) in the system ANSI code page. A calling
+// application on Windows writes its ANSI code page, for Romanian 1250: when the ANSI code page
+// here is UTF-8 and the line is not valid UTF-8, it is read as code page 1250. A valid UTF-8
+// line, and every line under a locale with an 8-bit code set of its own, stay as they are.
+std::string ReadRecordText(TextModeFile& file);
+std::string DecodeRecordLine(std::string line);
+
+bool IsValidUtf8(std::string_view text);
+
+// The text with every control character (C0, DEL and, in UTF-8 text, C1) shown as '?', so that
+// a name taken from a record cannot drive the terminal it is printed on.
+std::string PrintableForTerminal(std::string_view text);
+
+} // namespace cf
