@@ -4,6 +4,7 @@
 #include "preview/QtText.h"
 #include "preview/TextRunRecorder.h"
 #include "report/TfrxCustomMemoView.h"
+#include "report/TfrxHTMLTagsList.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"
 

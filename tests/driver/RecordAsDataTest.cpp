@@ -113,9 +113,10 @@ TEST_P(TagInField, PrintsLiterallyAndRestylesNothing) {
             // The body holds the lender and the guarantor, the signature block the guarantor
             // and the date.
             const bool holdsField = std::string(name) == "Memo8" ? field != 2 : field != 0;
-            if (holdsField)
+            if (holdsField) {
                 EXPECT_NE(ink.find(WithoutSpaces(Utf8ToWide(printed))), std::u16string::npos)
                     << name << " does not print the tag's text";
+            }
         }
     }
 }
