@@ -87,6 +87,8 @@ public:
     std::u16string WrapText(bool wrapWords);
     void InitPart() override;
     Extended DrawPart() override;
+    // The text DrawPart left for the next part (empty when all of it was kept).
+    const std::u16string& RemainingPart() const { return m_partText; }
 
     // The layout engine of the memo's report, or the process-wide one.
     TfrxDrawText& DrawTextEngine() const;

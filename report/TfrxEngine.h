@@ -4,9 +4,14 @@
 #include "platform/Variant.h"
 #include "report/frxUnits.h"
 
+#include <map>
+#include <vector>
+
 namespace cf {
 
 class TfrxBand;
+class TfrxComponent;
+class TfrxCustomMemoView;
 class TfrxReport;
 class TfrxReportPage;
 
@@ -35,6 +40,15 @@ private:
     void ShowPageObjects(TfrxReportPage& page);
     void ShowBand(TfrxBand& band);
     void Stretch(TfrxBand& band, int& prepared);
+    // Moves what a grown object's text now reaches below that text (Stretch).
+    void Uncover(const std::vector<TfrxComponent*>& objects);
+    // Page-level objects that reach beyond the page: the memo crossing the page's end is split
+    // between lines, its rest and everything below it continue on new pages.
+    void ContinueOnNewPages(TfrxBand& band);
+    // Adds the objects to the current prepared page, in an invisible band at (0, 0).
+    void AddPageObjects(const std::vector<TfrxComponent*>& objects);
+    // The height of an object's text as the last stretch measured it; 0 when not measured.
+    Extended TextHeight(const TfrxComponent* object) const;
 
     TfrxReport& m_report;
     bool m_running = false;
@@ -44,6 +58,8 @@ private:
     int m_pageNo = 0;
     Extended m_curY = 0;
     Extended m_pageHeight = 0, m_pageWidth = 0;
+    TfrxReportPage* m_page = nullptr; // the report page being run
+    std::map<const TfrxComponent*, Extended> m_textHeights;
 };
 
 } // namespace cf
