@@ -1,6 +1,7 @@
 // The composite font objects of a font record, written at the end of the document.
 #include "pdf/PdfFontWriter.h"
 
+#include "pdf/PdfFontSubset.h"
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfOutput.h"
 #include "pdf/PdfStreamObject.h"
@@ -90,8 +91,10 @@ PdfStreamSettings PdfFontWriter::StreamSettings() const {
     return settings;
 }
 
+// `name` is the family's PDF name, `fontName` the one the font goes by (with a subset's tag).
 void PdfFontWriter::WriteDescriptor(const TfrxPDFFont& font, const std::string& name,
-                                    int programObject) {
+                                    int programObject, const std::string& fontName,
+                                    int cidSetObject) {
     // A record without metrics (neither its family nor the substitute had any) describes a
     // regular-weight font with zero extents.
     static const OutlineMetrics kNoMetrics = [] {
@@ -103,7 +106,7 @@ void PdfFontWriter::WriteDescriptor(const TfrxPDFFont& font, const std::string& 
     const TextMetric& tm = m.otmTextMetrics;
     m_out.WriteLn("<<");
     m_out.WriteLn("/Type /FontDescriptor");
-    m_out.WriteLn("/FontName /" + name);
+    m_out.WriteLn("/FontName /" + fontName);
     m_out.WriteLn("/FontFamily /" + name);
     m_out.WriteLn("/Flags 32");
     m_out.WriteLn("/FontBBox [" + IntToStr(m.otmrcFontBox.left) + " " +
@@ -120,6 +123,7 @@ void PdfFontWriter::WriteDescriptor(const TfrxPDFFont& font, const std::string& 
     m_out.WriteLn("/MxWidth " + IntToStr(tm.tmMaxCharWidth));
     m_out.WriteLn("/MissingWidth " + IntToStr(tm.tmAveCharWidth));
     if (programObject > 0) m_out.WriteLn("/FontFile2 " + ObjNumberRef(programObject));
+    if (cidSetObject > 0) m_out.WriteLn("/CIDSet " + ObjNumberRef(cidSetObject));
     m_out.WriteLn(">>");
     m_out.WriteLn("endobj");
 }
@@ -128,9 +132,21 @@ void PdfFontWriter::WriteFont(TfrxPDFFont& font) {
     const std::string name = font.GetFontName();
 
     // Font program. A font that has no TrueType program to give is described, not embedded.
+    // A subset goes by its tag, "+" and the name, and says which glyphs it holds in a CIDSet.
     int program = 0;
+    int cidSet = 0;
+    std::string fontName = name;
     if (m_settings.EmbeddedFonts) {
         font.GetFontFile();
+        std::optional<PdfFontSubset> subset;
+        if (m_settings.SubsetFonts && font.FontProgramSize > 0) {
+            subset = frxSubsetFont(font.FontProgram, font.FontProgramFaceIndex, font.UsedGlyphs);
+            if (subset) {
+                font.FontProgram = std::move(subset->Program);
+                font.FontProgramSize = static_cast<int>(font.FontProgram.size());
+                fontName = frxSubsetTag(name, font.UsedGlyphs) + "+" + name;
+            }
+        }
         if (font.FontProgramSize > 0) {
             program = NewObject();
             const std::string_view bytes(reinterpret_cast<const char*>(font.FontProgram.data()),
@@ -139,12 +155,17 @@ void PdfFontWriter::WriteFont(TfrxPDFFont& font) {
             // The program is needed only while it is written.
             font.FontProgram.clear();
             font.FontProgram.shrink_to_fit();
+            if (subset) {
+                cidSet = NewObject();
+                WriteStreamObject(m_out, StreamSettings(), PdfStreamKind::Plain, cidSet,
+                                  frxCIDSet(subset->Glyphs));
+            }
         }
     }
 
     const int descriptor = NewObject();
     m_out.WriteLn(ObjNumber(descriptor));
-    WriteDescriptor(font, name, program);
+    WriteDescriptor(font, name, program, fontName, cidSet);
 
     const int cmap = NewObject();
     WriteStreamObject(m_out, StreamSettings(), PdfStreamKind::ToUnicode, cmap,
@@ -162,7 +183,7 @@ void PdfFontWriter::WriteFont(TfrxPDFFont& font) {
     m_out.WriteLn("<<");
     m_out.WriteLn("/Type /Font");
     m_out.WriteLn("/Subtype /CIDFontType2");
-    m_out.WriteLn("/BaseFont /" + name);
+    m_out.WriteLn("/BaseFont /" + fontName);
     m_out.WriteLn("/CIDSystemInfo " + ObjNumberRef(systemInfo));
     m_out.WriteLn("/FontDescriptor " + ObjNumberRef(descriptor));
     m_out.WriteLn(WidthsLine(font));
@@ -175,7 +196,7 @@ void PdfFontWriter::WriteFont(TfrxPDFFont& font) {
     m_out.WriteLn("<<");
     m_out.WriteLn("/Type /Font");
     m_out.WriteLn("/Subtype /Type0");
-    m_out.WriteLn("/BaseFont /" + name);
+    m_out.WriteLn("/BaseFont /" + fontName);
     m_out.WriteLn("/Encoding /Identity-H");
     m_out.WriteLn("/DescendantFonts [" + ObjNumberRef(descendant) + "]");
     m_out.WriteLn("/ToUnicode " + ObjNumberRef(cmap));

@@ -18,6 +18,8 @@ struct PdfFontWriteSettings {
     bool EmbeddedFonts = false;
     bool EncryptionOn = false;
     std::string FileKey;
+    // Embedded programs hold only the used glyphs (ids kept), named with a subset tag.
+    bool SubsetFonts = false;
 };
 
 class PdfFontWriter {
@@ -26,8 +28,9 @@ public:
     PdfFontWriter(PdfOutput& out, PdfXRef& xref, PdfFontWriteSettings settings);
 
     // Writes, drawing their numbers in this order: the font program (only when embedding), the
-    // descriptor, the ToUnicode CMap, the CIDSystemInfo and the CIDFontType2 font; then the
-    // Type0 font under the record's reserved ObjectNumber, whose xref entry is put right.
+    // CIDSet (only for a subset), the descriptor, the ToUnicode CMap, the CIDSystemInfo and the
+    // CIDFontType2 font; then the Type0 font under the record's reserved ObjectNumber, whose xref
+    // entry is put right.
     void WriteFont(TfrxPDFFont& font);
 
     // The CMap text of the record's glyphs (every line ends with CR LF).
@@ -40,7 +43,8 @@ public:
 private:
     int NewObject();
     PdfStreamSettings StreamSettings() const;
-    void WriteDescriptor(const TfrxPDFFont& font, const std::string& name, int programObject);
+    void WriteDescriptor(const TfrxPDFFont& font, const std::string& name, int programObject,
+                         const std::string& fontName, int cidSetObject);
 
     PdfOutput& m_out;
     PdfXRef& m_xref;

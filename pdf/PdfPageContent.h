@@ -1,6 +1,7 @@
 // The roads a view takes into a page's content stream: text, picture, line, shapes, frame lines.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ double PdfY(const TfrxPDFExport& pdf, Extended y);
 
 PdfViewEdges ViewEdges(const TfrxPDFExport& pdf, const TfrxView& view);
 
+// The writer's own lock around memo text output, shared by every export of the process. The
+// layout object holds the memo's settings between its calls, so the layout lock is taken first.
+std::mutex& PdfTextLock();
+
 // Writes the bytes and CR LF.
 void WriteContentLine(PdfSink& out, std::string_view text);
 
@@ -42,6 +47,10 @@ void WriteFrameLines(TfrxPDFExport& pdf, const TfrxFrame& frame, const PdfViewEd
 // A memo as text lines in a font of the font table, with clip, shadow, background, frame,
 // rotation, ruled lines and underline or strike-out, inside "q" ... "Q".
 void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& memo, PdfViewEdges& edges);
+
+// A memo with tags drawn by its own drawing code as text and paths, each glyph where the layout
+// puts it, with the frame lines after it.
+void WriteMemoVector(TfrxPDFExport& pdf, TfrxCustomMemoView& memo, const PdfViewEdges& edges);
 
 // Any view drawn by its own drawing code into a bitmap, embedded as an inline JPEG image.
 void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges);

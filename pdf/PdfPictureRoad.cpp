@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "pdf/PdfFormat.h"
+#include "pdf/PdfFrameWidthOff.h"
 #include "pdf/PdfJpegEncoder.h"
 #include "pdf/TfrxPDFExport.h"
 #include "platform/Exception.h"
@@ -31,24 +32,6 @@ Extended Shift(Extended realSize, Extended size, Extended start, Extended realSt
     if (start + size == realEnd) return realSize - size;
     return (realSize - size) / 2;
 }
-
-// The frame is left out of the bitmap (it is written as vector lines afterwards); its width
-// is put back when the road is left, also when drawing or encoding fails.
-class FrameWidthOff {
-public:
-    explicit FrameWidthOff(TfrxFrame& frame) : m_frame(frame), m_saved(frame) {
-        if (m_saved.Width() > 0) m_frame.SetWidth(0);
-    }
-    ~FrameWidthOff() {
-        if (m_saved.Width() > 0) m_frame = m_saved;
-    }
-    FrameWidthOff(const FrameWidthOff&) = delete;
-    FrameWidthOff& operator=(const FrameWidthOff&) = delete;
-
-private:
-    TfrxFrame& m_frame;
-    TfrxFrame m_saved;
-};
 
 } // namespace
 

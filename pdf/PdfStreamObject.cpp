@@ -16,6 +16,9 @@ std::string Dictionary(PdfStreamKind kind, bool compressed, std::size_t written,
                        std::size_t given) {
     const std::string length = IntToStr(static_cast<std::int64_t>(written));
     const std::string length1 = IntToStr(static_cast<std::int64_t>(given));
+    if (kind == PdfStreamKind::Plain)
+        return compressed ? "<< /Length " + length + " /Filter /FlateDecode >>"
+                          : "<< /Length " + length + " >>";
     if (kind == PdfStreamKind::PageContent)
         return compressed
                    ? "<< /Filter /FlateDecode /Length " + length + " /Length1 " + length1 + " >>"
@@ -32,6 +35,7 @@ bool EndOfLineAfter(PdfStreamKind kind, const PdfStreamSettings& settings,
     case PdfStreamKind::PageContent:
         return settings.Compressed || (!written.empty() && written.back() != '\n');
     case PdfStreamKind::FontFile:
+    case PdfStreamKind::Plain:
         return true;
     case PdfStreamKind::ToUnicode:
         return false;

@@ -19,6 +19,9 @@ enum class PdfStreamKind {
     // As FontFile, but "endstream" follows the data directly (the plain map text ends with
     // CR LF of its own).
     ToUnicode,
+    // "<< /Length z /Filter /FlateDecode >>" or "<< /Length n >>"; the data is always followed by
+    // an end of line (a font subset's CIDSet).
+    Plain,
 };
 
 // What the stream objects of one document share.

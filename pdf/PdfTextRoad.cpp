@@ -20,13 +20,6 @@ int Round(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
-// The writer's own lock around memo text output, shared by every export of the process. The
-// layout object holds the memo's settings between its calls, so both locks are held together.
-std::mutex& PdfTextLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 // Takes the layout lock and then the writer's lock; releases them in reverse order on every
 // exit.
 class TextRoadLocks {
@@ -165,6 +158,11 @@ void WriteDecoration(PdfSink& out, const std::string& color, int size, double x,
 }
 
 } // namespace
+
+std::mutex& PdfTextLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
     PdfSink& out = pdf.PageContent();

@@ -55,6 +55,9 @@ void TfrxPDFExport::AddObject(TfrxView& view) {
     auto* memo = dynamic_cast<TfrxCustomMemoView*>(&view);
     if (memo && TakesTextRoad(*this, *memo)) {
         WriteMemoText(*this, *memo, edges);
+    } else if (memo && VectorText && (memo->BrushStyle == bsSolid || memo->BrushStyle == bsClear)) {
+        // Tags and all, as text: the memo's own drawing on a canvas that writes PDF.
+        WriteMemoVector(*this, *memo, edges);
     } else if (auto* line = dynamic_cast<TfrxCustomLineView*>(&view)) {
         WriteLinePath(*this, *line, edges);
     } else if (auto* shape = dynamic_cast<TfrxShapeView*>(&view)) {

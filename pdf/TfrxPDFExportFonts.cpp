@@ -28,6 +28,7 @@ void TfrxPDFExport::WriteFont(TfrxPDFFont& font) {
     PdfFontWriteSettings settings;
     settings.Compressed = Compressed;
     settings.EmbeddedFonts = EmbeddedFonts;
+    settings.SubsetFonts = SubsetFonts || VectorText;
     settings.EncryptionOn = EncryptionOn();
     settings.FileKey = FileKey();
     PdfFontWriter(OutputStream(), XRefTable(), std::move(settings)).WriteFont(font);

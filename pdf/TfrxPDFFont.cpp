@@ -56,6 +56,7 @@ TfrxPDFFont::~TfrxPDFFont() {
 
 void TfrxPDFFont::Cleanup() {
     UsedGlyphs.clear();
+    m_glyphSlot.clear();
     GlyphWidths.clear();
     GlyphUnicodes.clear();
     FontProgram.clear();
@@ -84,12 +85,16 @@ void TfrxPDFFont::FillOutlineTextMetrix() {
 void TfrxPDFFont::GetFontFile() {
     FontProgram.clear();
     FontProgramSize = 0;
+    FontProgramFaceIndex = 0;
     if (!MeasureBitmap) return;
     std::lock_guard lock(MeasureBitmap->Lock());
     MeasureBitmap->SelectFont(FontCopy);
     std::optional<std::vector<std::uint8_t>> data =
         MeasureBitmap->GetFontData(FontData::kCollection);
-    if (!data) data = MeasureBitmap->GetFontData(FontData::kWholeFile);
+    if (data)
+        FontProgramFaceIndex = MeasureBitmap->Selected().FaceIndex;
+    else
+        data = MeasureBitmap->GetFontData(FontData::kWholeFile);
     if (!data || !IsTrueTypeProgram(*data)) return;
     FontProgram = std::move(*data);
     FontProgramSize = static_cast<int>(FontProgram.size());
@@ -105,25 +110,73 @@ std::u16string TfrxPDFFont::RemapString(std::u16string_view text, bool rtl) {
     std::lock_guard lock(MeasureBitmap->Lock());
     MeasureBitmap->SelectFont(FontCopy);
     const int n = GetGlyphIndices(*MeasureBitmap, text, glyphs, widths, rtl);
-    // Whether glyphs map one to one onto the units is decided once for the whole line.
-    const bool oneToOne = static_cast<std::size_t>(n) == length;
+    const auto count = static_cast<std::size_t>(n);
+    RecordGlyphs(std::span(glyphs).first(count), std::span(widths).first(count), text, rtl);
+    result.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        result.push_back(static_cast<char16_t>(glyphs[i]));
+    return result;
+}
+
+void TfrxPDFFont::RecordGlyphs(std::span<const std::uint16_t> glyphs,
+                               std::span<const std::int32_t> widths, std::u16string_view text,
+                               bool rtl) {
+    // Whether glyphs map one to one onto the units is decided once for the whole text.
+    const std::size_t length = text.size();
+    const bool oneToOne = glyphs.size() == length;
     const std::uint16_t defaultChar =
         Metrics ? Metrics->otmTextMetrics.tmDefaultChar : kFallbackDefaultChar;
-    result.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const std::uint16_t g = glyphs[static_cast<std::size_t>(i)];
-        if (std::find(UsedGlyphs.begin(), UsedGlyphs.end(), g) == UsedGlyphs.end()) {
-            UsedGlyphs.push_back(g);
-            GlyphWidths.push_back(widths[static_cast<std::size_t>(i)]);
-            std::uint16_t unicode = defaultChar;
-            if (oneToOne)
-                unicode = rtl ? text[length - 1 - static_cast<std::size_t>(i)]
-                              : text[static_cast<std::size_t>(i)];
-            GlyphUnicodes.push_back(unicode);
-        }
-        result.push_back(static_cast<char16_t>(g));
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const std::uint16_t g = glyphs[i];
+        if (g < m_glyphSlot.size() && m_glyphSlot[g] != 0) continue;
+        if (m_glyphSlot.size() <= g) m_glyphSlot.resize(std::size_t(g) + 1, 0);
+        UsedGlyphs.push_back(g);
+        GlyphWidths.push_back(widths[i]);
+        std::uint16_t unicode = defaultChar;
+        if (oneToOne) unicode = rtl ? text[length - 1 - i] : text[i];
+        GlyphUnicodes.push_back(unicode);
+        m_glyphSlot[g] = static_cast<std::uint32_t>(UsedGlyphs.size());
     }
-    return result;
+}
+
+std::int32_t TfrxPDFFont::RecordedWidth(std::uint16_t glyph) const {
+    if (glyph >= m_glyphSlot.size() || m_glyphSlot[glyph] == 0) return 0;
+    return GlyphWidths[m_glyphSlot[glyph] - 1];
+}
+
+void TfrxPDFFont::RemapCharacters(std::u16string_view text, std::vector<int>& glyphsOut) {
+    glyphsOut.assign(text.size(), -1);
+    const std::size_t length = text.size();
+    if (length == 0 || !MeasureBitmap) return;
+    m_glyphScratch.resize(3 * length);
+    m_widthScratch.resize(3 * length);
+    const std::span<std::uint16_t> glyphs(m_glyphScratch);
+    const std::span<std::int32_t> widths(m_widthScratch);
+
+    std::lock_guard lock(MeasureBitmap->Lock());
+    MeasureBitmap->SelectFont(FontCopy);
+    const int n = GetGlyphIndices(*MeasureBitmap, text, glyphs, widths, false);
+    if (static_cast<std::size_t>(n) == length) {
+        RecordGlyphs(glyphs.first(length), widths.first(length), text, false);
+        for (std::size_t i = 0; i < length; ++i)
+            glyphsOut[i] = glyphs[i];
+        return;
+    }
+    // Ligatures, marks or surrogate pairs: every character (a pair counts as one) is shaped by
+    // itself, so that each keeps a glyph of its own at the place the layout gave it.
+    for (std::size_t i = 0; i < length;) {
+        const bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < length &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+        const std::u16string_view piece = text.substr(i, pair ? 2 : 1);
+        const int k = GetGlyphIndices(*MeasureBitmap, piece, glyphs, widths, false);
+        if (k > 0) {
+            // A character drawn with several glyphs keeps the first.
+            RecordGlyphs(glyphs.first(1), widths.first(1), k == 1 ? piece : std::u16string_view(),
+                         false);
+            glyphsOut[i] = glyphs[0];
+        }
+        i += piece.size();
+    }
 }
 
 int TfrxPDFFont::GetGlyphIndices(PdfFontDevice& dc, std::u16string_view text,

@@ -39,6 +39,14 @@ public:
     // The glyph string of one line: one UTF-16 unit per glyph index, left to right. Glyphs not
     // handed out before are recorded with their width and Unicode value.
     std::u16string RemapString(std::u16string_view text, bool rtl);
+    // The glyphs of a text drawn character by character (left to right, each where a canvas
+    // puts it): entry i is the glyph of UTF-16 unit i, or -1 for a unit that draws none of its
+    // own (the second half of a surrogate pair, a character without glyphs). Shaped as a whole
+    // when that gives one glyph per unit, otherwise character by character; new glyphs are
+    // recorded as RemapString records them.
+    void RemapCharacters(std::u16string_view text, std::vector<int>& glyphs);
+    // The width recorded for a glyph handed out before (thousandths of the em), 0 for others.
+    std::int32_t RecordedWidth(std::uint16_t glyph) const;
 
     // Shapes a line into glyphs and advances in visual order; returns how many were written.
     // Never writes more than 3 glyphs per UTF-16 unit of the text, nor past the arrays.
@@ -73,12 +81,24 @@ public:
     TFont FontCopy;
     std::vector<std::uint8_t> FontProgram;
     int FontProgramSize = 0;
+    // The face of FontProgram that is this font: its index when the program is a collection.
+    int FontProgramFaceIndex = 0;
 
     // The em of FontCopy in points at 96 pixels per inch: 1000 pixels.
     static int EmSizeInPoints(int pixelsPerInch);
 
 private:
+    // Appends the glyphs not handed out before, with their widths and Unicode values: the units
+    // of `text` when there are as many glyphs as units (right to left: from the end), the
+    // default character otherwise.
+    void RecordGlyphs(std::span<const std::uint16_t> glyphs, std::span<const std::int32_t> widths,
+                      std::u16string_view text, bool rtl);
+
     bool m_shapingFailed = false;
+    // Position + 1 of each glyph in UsedGlyphs, 0 for glyphs not handed out; indexed by glyph.
+    std::vector<std::uint32_t> m_glyphSlot;
+    std::vector<std::uint16_t> m_glyphScratch;
+    std::vector<std::int32_t> m_widthScratch;
 };
 
 } // namespace cf

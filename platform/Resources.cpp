@@ -82,6 +82,8 @@ const std::map<std::string, std::string>& ExportTexts() {
         {"8706", "Open after export"},
         {"8707", "Adobe PDF file (*.pdf)|*.pdf"},
         {"8708", ".pdf"},
+        {"8709", "Text as text (selectable)"},
+        {"8710", "Subset embedded fonts"},
         {"8962", "Security"},
         {"8964", "Owner password"},
         {"8965", "User password"},

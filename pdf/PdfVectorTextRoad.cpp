@@ -1,0 +1,47 @@
+// The vector road: a memo with tags drawn by its own drawing code as PDF text and paths.
+#include "pdf/PdfPageContent.h"
+
+#include <cmath>
+
+#include "pdf/PdfCanvas.h"
+#include "pdf/PdfFormat.h"
+#include "pdf/PdfFrameWidthOff.h"
+#include "pdf/TfrxPDFExport.h"
+#include "report/TfrxCustomMemoView.h"
+
+namespace cf {
+namespace {
+
+// Device pixels per report pixel: the grid the picture road draws memos on, so that both roads
+// put every glyph on the same pixel.
+constexpr int kScale = 3;
+
+int Round(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+
+} // namespace
+
+void WriteMemoVector(TfrxPDFExport& pdf, TfrxCustomMemoView& memo, const PdfViewEdges& edges) {
+    PdfSink& out = pdf.PageContent();
+    {
+        const FrameWidthOff frameOff(memo.Frame);
+        // The memo's top-left corner lands on device pixel (0, 0), up to rounding; device pixels
+        // become points at 0.75 / kScale, y upwards.
+        const int offsetX = -Round(memo.AbsLeft() * kScale);
+        const int offsetY = -Round(memo.AbsTop() * kScale);
+        const double unit = 0.75 / kScale;
+        WriteContentLine(out, "q");
+        WriteContentLine(
+            out, frFloat2Str(unit) + " 0 0 " + frFloat2Str(-unit) + " " +
+                     frFloat2Str(PdfX(pdf, -static_cast<double>(offsetX) / kScale)) + " " +
+                     frFloat2Str(PdfY(pdf, -static_cast<double>(offsetY) / kScale)) + " cm");
+        PdfCanvas canvas(pdf, out);
+        memo.Draw(canvas, kScale, kScale, offsetX, offsetY);
+        canvas.Finish();
+        WriteContentLine(out, "Q");
+    }
+    WriteFrameLines(pdf, memo.Frame, edges);
+}
+
+} // namespace cf

@@ -1,0 +1,279 @@
+// The consent form with its tagged memos written as text: what the PDF readers find in the file
+// (fonts, images, text in reading order), its size, and how its page renders next to the page
+// of the same record with the memos as pictures.
+#include "pdf/TfrxPDFExport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "driver/ConsentRun.h"
+#include "driver/Tdm.h"
+#include "pdf/PdfTestTools.h"
+#include "report/TfrxPreviewPages.h"
+
+namespace cf {
+namespace {
+
+struct Record {
+    const char* label;
+    std::string line; // as the record file holds it (UTF-8)
+    std::string fund, name, date;
+};
+
+// The sample record and three more: long names that wrap (short of pushing the body into the
+// signature block), Romanian letters and quotes, and names with apostrophes and an ampersand.
+const std::vector<Record>& Records() {
+    static const std::vector<Record> records = {
+        {"sample", "ALFA IFN;Popescu Stefan;01.02.2018", "ALFA IFN", "Popescu Stefan",
+         "01.02.2018"},
+        {"long names",
+         "CASA DE AJUTOR RECIPROC A SALARIATILOR DIN TARGU MURES IFN;Constantinescu-Dumitrescu "
+         "Alexandru Maximilian Bartolomeu;31.12.2019",
+         "CASA DE AJUTOR RECIPROC A SALARIATILOR DIN TARGU MURES IFN",
+         "Constantinescu-Dumitrescu Alexandru Maximilian Bartolomeu", "31.12.2019"},
+        {"diacritics", "CAR „Înfrățirea” Brașov;Ștefănescu Țică Ioana-Măriuță;15.03.2021",
+         "CAR „Înfrățirea” Brașov", "Ștefănescu Țică Ioana-Măriuță", "15.03.2021"},
+        {"apostrophes", "D'Artagnan & Fiii IFN;O'Neil-Smith Ion;07.11.2000",
+         "D'Artagnan & Fiii IFN", "O'Neil-Smith Ion", "07.11.2000"},
+    };
+    return records;
+}
+
+// The declaration of the body memo with a record's fields, tags removed.
+std::string Declaration(const Record& r) {
+    return "Subsemnatul/(a) " + r.name + ", in calitate de girant la " + r.fund +
+           ", imi exprim in mod expres acordul ca " + r.fund +
+           " sa prelucreze datele cu caracter personal, puse la dispozitie prin adeverinta. " +
+           r.fund +
+           " colecteaza datele cu caracter personal de la girantii sai in scopul realizarii "
+           "obiectului de activitate, respectiv oferirea de servicii specifice CAR. Astfel se "
+           "analizeaza solvabilitatea riscului de creditare si gradul de indatorare pentru a "
+           "putea genera oferte personalizate de servicii si produse. Subsemnatul " +
+           r.name + " imi exprim acordul ca " + r.fund +
+           " sa prelucreze informatiile din formularul prezentat precum si din actele anexe care "
+           "constituie dosarul de imprumut cat si cele din BIROUL DE CREDIT, ANAF, ARHIVA "
+           "ELECTRONICA si a altor baze de date a autoritatilor publice, necesare pentru "
+           "acordarea imprumutului solicitat. Declar ca mi-au fost comunicate drepturile pe care "
+           "le am conform legii pentru protectia datelor. Declar pe propria raspundere ca toate "
+           "datele furnizate sunt reale, exacte si complete.";
+}
+
+// Runs of white space as one space, none at the ends.
+std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
+        if (space) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+class ConsentVectorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureGuiApplication(); }
+
+    std::filesystem::path Export(const Record& record,
+                                 const std::function<void(TfrxPDFExport&)>& settings) {
+        const std::filesystem::path drive = dir.Path();
+        std::filesystem::create_directories(drive / "FIR");
+        test::WriteFile(drive / "FIR" / "N", record.line + "\r\n");
+        setenv("CONSENTFORM_DRIVE_C", drive.c_str(), 1);
+        std::unique_ptr<Tdm> dm = Tdm::Create();
+        EXPECT_TRUE(LoadRecord(*dm));
+        EXPECT_TRUE(dm->rp->Errors().Empty());
+        TfrxPDFExport& pdf = *dm->frxPDFExport1;
+        pdf.ShowDialog = false;
+        test::FixDocumentIdentity(pdf);
+        if (settings) settings(pdf);
+        const std::filesystem::path file = drive / ("consent" + std::to_string(++m_count) + ".pdf");
+        pdf.FileName = file.string();
+        EXPECT_TRUE(dm->rp->PreviewPages().Export(&pdf));
+        EXPECT_TRUE(dm->rp->Errors().Empty());
+        unsetenv("CONSENTFORM_DRIVE_C");
+        return file;
+    }
+
+    test::TempDir dir;
+
+private:
+    int m_count = 0;
+};
+
+void VectorEmbedded(TfrxPDFExport& pdf) {
+    pdf.VectorText = true;
+    pdf.EmbeddedFonts = true;
+}
+
+TEST_F(ConsentVectorTest, IsSmallHasNoImageAndSubsetFontsOfThreeStyles) {
+    const std::filesystem::path file = Export(Records()[0], VectorEmbedded);
+    std::string details;
+    EXPECT_TRUE(test::QpdfCheck(file, &details)) << details;
+    const auto size = std::filesystem::file_size(file);
+    std::cout << "consent form, vector road, fonts embedded: " << size << " bytes\n";
+    EXPECT_LT(size, 40u * 1024);
+
+    const std::string images = test::RunPdfTool("pdfimages", {"-list", file.string()}).Stdout;
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << "only the heading: " << images;
+
+    const std::string fonts = test::RunPdfTool("pdffonts", {file.string()}).Stdout;
+    for (const char* style : {"", ",Bold", ",Italic"}) {
+        const std::regex line(std::string("\n[A-Z]{6}\\+Times New Roman") + style +
+                              " +CID TrueType +Identity-H +yes +yes +yes ");
+        EXPECT_TRUE(std::regex_search(fonts, line)) << "Times New Roman" << style << "\n" << fonts;
+    }
+    EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 5) << "three fonts: " << fonts;
+}
+
+TEST_F(ConsentVectorTest, TextComesBackWholeInReadingOrder) {
+    for (const Record& record : Records()) {
+        SCOPED_TRACE(record.label);
+        const std::filesystem::path file = Export(record, VectorEmbedded);
+        const std::string text =
+            Squeezed(test::RunPdfTool("pdftotext", {"-enc", "UTF-8", file.string(), "-"}).Stdout);
+        const std::string declaration = Declaration(record);
+        const std::size_t at = text.find(declaration);
+        ASSERT_NE(at, std::string::npos) << "expected:\n" << declaration << "\nread:\n" << text;
+        const std::string body = text.substr(at, declaration.size());
+        EXPECT_EQ(Occurrences(body, record.name), 2u);
+        EXPECT_EQ(Occurrences(body, record.fund), 4u);
+        EXPECT_NE(text.find("CONSIMTAMANT DE PRELUCRARE A DATELOR CU CARACTER PERSONAL CF. "
+                            "Regulamentului (UE) 679/2016 " +
+                            declaration),
+                  std::string::npos)
+            << "the title comes first: " << text;
+        EXPECT_NE(text.find("Nume si Prenume " + record.name +
+                            " Semnatura:__________________ Data: " + record.date),
+                  std::string::npos)
+            << text;
+    }
+}
+
+// Grey levels of a page rendered at 150 dpi.
+QImage Render(const std::filesystem::path& file, const std::string& prefix) {
+    const test::RunResult r =
+        test::RunPdfTool("pdftoppm", {"-r", "150", "-gray", "-png", file.string(), prefix});
+    EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
+    return QImage(QString::fromStdString(prefix + "-1.png"))
+        .convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The page softened by a 3 x 3 box: a stem drawn a little lighter or darker by another
+// rasterizer weighs as much as it covers.
+QImage Softened(const QImage& page) {
+    QImage out = page;
+    for (int y = 1; y + 1 < page.height(); ++y) {
+        uchar* to = out.scanLine(y);
+        for (int x = 1; x + 1 < page.width(); ++x) {
+            int sum = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                const uchar* row = page.constScanLine(y + dy);
+                sum += row[x - 1] + row[x] + row[x + 1];
+            }
+            to[x] = static_cast<uchar>(sum / 9);
+        }
+    }
+    return out;
+}
+
+// Share of the pixels of the softened page `a` that differ by more than a quarter of the grey
+// range from every pixel of the softened `b` within one pixel (and the other way round). What
+// anti-aliasing, hinting, the JPEG and sub-pixel placement leave stays below it; a word out of
+// place or in another style does not. `marks` becomes `a` with the differing pixels in red.
+double Difference(const QImage& pageA, const QImage& pageB, QImage* marks = nullptr) {
+    if (pageA.size() != pageB.size()) return 1;
+    constexpr int kReach = 1;
+    constexpr int kThreshold = 64;
+    const QImage a = Softened(pageA), b = Softened(pageB);
+    if (marks) *marks = pageA.convertToFormat(QImage::Format_RGB32);
+    auto oneWay = [marks](const QImage& p, const QImage& q) {
+        long differing = 0;
+        for (int y = 0; y < p.height(); ++y) {
+            const uchar* row = p.constScanLine(y);
+            for (int x = 0; x < p.width(); ++x) {
+                int best = 255;
+                for (int dy = -kReach; dy <= kReach && best > kThreshold; ++dy) {
+                    const int yy = y + dy;
+                    if (yy < 0 || yy >= q.height()) continue;
+                    const uchar* other = q.constScanLine(yy);
+                    for (int dx = -kReach; dx <= kReach; ++dx) {
+                        const int xx = x + dx;
+                        if (xx < 0 || xx >= q.width()) continue;
+                        best = std::min(best, std::abs(int(row[x]) - int(other[xx])));
+                    }
+                }
+                if (best > kThreshold) {
+                    ++differing;
+                    if (marks) marks->setPixel(x, y, qRgb(255, 0, 0));
+                }
+            }
+        }
+        return differing;
+    };
+    const long n = oneWay(a, b) + oneWay(b, a);
+    return static_cast<double>(n) / (2.0 * a.width() * a.height());
+}
+
+// The stored tolerance of the page comparison.
+constexpr double kRenderTolerance = 0.0001;
+
+TEST_F(ConsentVectorTest, RendersLikeThePicturePage) {
+    std::vector<QImage> vectorPages;
+    for (const Record& record : Records()) {
+        SCOPED_TRACE(record.label);
+        const std::filesystem::path vector =
+            Export(record, [](TfrxPDFExport& pdf) { pdf.VectorText = true; });
+        const std::filesystem::path picture = Export(record, {});
+        const std::string prefix =
+            std::string(CF_BINARY_DIR) + "/consent_vector_" + std::to_string(vectorPages.size());
+        const QImage v = Render(vector, prefix + "_text");
+        const QImage p = Render(picture, prefix + "_picture");
+        ASSERT_FALSE(v.isNull());
+        ASSERT_FALSE(p.isNull());
+        QImage marks;
+        const double d = Difference(v, p, &marks);
+        marks.save(QString::fromStdString(prefix + "_marks.png"));
+        std::cout << record.label << ": " << d * 100 << " % of the pixels differ (tolerance "
+                  << kRenderTolerance * 100 << " %)\n";
+        EXPECT_LE(d, kRenderTolerance);
+        vectorPages.push_back(v);
+    }
+    // The measure sees a real difference: the text page of one record against the picture page
+    // of another.
+    const QImage otherPicture =
+        Render(Export(Records()[3], {}), std::string(CF_BINARY_DIR) + "/consent_vector_other");
+    const double d = Difference(vectorPages[0], otherPicture);
+    std::cout << "another record: " << d * 100 << " % of the pixels differ\n";
+    EXPECT_GT(d, 10 * kRenderTolerance);
+    // ... and a page moved by two pixels (about a point).
+    QImage moved(vectorPages[0].size(), QImage::Format_Grayscale8);
+    moved.fill(255);
+    for (int y = 2; y < moved.height(); ++y)
+        std::copy_n(vectorPages[0].constScanLine(y - 2), moved.width(), moved.scanLine(y));
+    const double m = Difference(vectorPages[0], moved);
+    std::cout << "moved by two pixels: " << m * 100 << " % of the pixels differ\n";
+    EXPECT_GT(m, 10 * kRenderTolerance);
+}
+
+} // namespace
+} // namespace cf
