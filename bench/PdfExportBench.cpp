@@ -40,10 +40,11 @@ void EnsureApplication() {
     static QGuiApplication application(argc, argv);
 }
 
-// The batch front end's run: data module, record, preparation, export to a file. Each iteration
-// writes a file of its own: rewriting one file would wait in open() for the writeback of the
-// previous iteration's bytes, which the run itself never does.
-void BM_RecordToPdf(benchmark::State& state) {
+// The batch front end's run: data module, record, preparation, export to a file, with the
+// export's options as `options` sets them. Each iteration writes a file of its own: rewriting one
+// file would wait in open() for the writeback of the previous iteration's bytes, which the run
+// itself never does.
+template <class Options> void RecordToPdf(benchmark::State& state, Options options) {
     EnsureApplication();
     const std::filesystem::path out = Drive() / "out";
     std::filesystem::remove_all(out);
@@ -52,9 +53,10 @@ void BM_RecordToPdf(benchmark::State& state) {
     for (auto _ : state) {
         const std::string file = (out / (std::to_string(++iteration) + ".pdf")).string();
         // As the batch front end does: the page prepared from the record is exported.
-        const int code = cf::RunConsentForm([&file](cf::Tdm& dm) {
+        const int code = cf::RunConsentForm([&file, &options](cf::Tdm& dm) {
             dm.frxPDFExport1->ShowDialog = false;
             dm.frxPDFExport1->FileName = file;
+            options(*dm.frxPDFExport1);
             if (!dm.rp->PreviewPages().Export(dm.frxPDFExport1.get()))
                 throw std::runtime_error("the export failed");
         });
@@ -64,7 +66,27 @@ void BM_RecordToPdf(benchmark::State& state) {
         static_cast<double>(std::filesystem::file_size(out / (std::to_string(iteration) + ".pdf")));
     std::filesystem::remove_all(out);
 }
+
+// The template's settings: the memos with tags as JPEG pictures.
+void BM_RecordToPdf(benchmark::State& state) {
+    RecordToPdf(state, [](cf::TfrxPDFExport&) {});
+}
 BENCHMARK(BM_RecordToPdf)->Unit(benchmark::kMillisecond);
+
+// The same run with the memos with tags written as text (--vector-text).
+void BM_RecordToPdfVectorText(benchmark::State& state) {
+    RecordToPdf(state, [](cf::TfrxPDFExport& pdf) { pdf.VectorText = true; });
+}
+BENCHMARK(BM_RecordToPdfVectorText)->Unit(benchmark::kMillisecond);
+
+// As text with the fonts embedded, each a subset (--vector-text --embed-fonts).
+void BM_RecordToPdfVectorTextEmbedded(benchmark::State& state) {
+    RecordToPdf(state, [](cf::TfrxPDFExport& pdf) {
+        pdf.VectorText = true;
+        pdf.EmbeddedFonts = true;
+    });
+}
+BENCHMARK(BM_RecordToPdfVectorTextEmbedded)->Unit(benchmark::kMillisecond);
 
 // The page content of the prepared consent page: every view written into the page's stream
 // (title as text, two memos drawn and JPEG-encoded). Finishing the document is not timed.

@@ -66,19 +66,22 @@ python3 - "$scratch" "$forms" "$jobs" <<'PY'
 import glob, json, os, sys
 scratch, forms, jobs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-rows, ms = [], {}
+rows, ms, sizes = [], {}, {}
 for path in sorted(glob.glob(os.path.join(scratch, "*.json"))):
     name = os.path.basename(path)[:-5]
     data = json.load(open(path))
     median = [b for b in data["benchmarks"] if b.get("aggregate_name") == "median"][0]
     ms[name] = median["real_time"] * scale[median["time_unit"]]
+    if "pdf_bytes" in median:
+        sizes[name] = median["pdf_bytes"]
     rss = int(open(os.path.join(scratch, name + ".rss")).read().split()[-1]) / 1024
     rows.append((name, ms[name], rss))
-print("| benchmark | median | peak memory |")
-print("|---|---:|---:|")
+print("| benchmark | median | peak memory | file |")
+print("|---|---:|---:|---:|")
 for name, t, rss in rows:
     shown = f"{t * 1000:.1f} µs" if t < 1 else f"{t:.2f} ms"
-    print(f"| {name} | {shown} | {rss:.0f} MB |")
+    size = f"{sizes[name] / 1024:.1f} KB" if name in sizes else ""
+    print(f"| {name} | {shown} | {rss:.0f} MB | {size} |")
 bulk = {}
 for path in sorted(glob.glob(os.path.join(scratch, "bulk-*.time"))):
     tag = os.path.basename(path)[5:-5]
@@ -95,6 +98,11 @@ if "BM_RecordToPdf" in ms and floor:
           f"{ms['BM_RecordToPdf'] / floor:.2f}x (target 1.5x)")
 else:
     print(f"\nwhole road / floor: BM_RecordToPdf not built yet; floor {floor:.2f} ms")
+if "BM_RecordToPdf" in ms and "BM_RecordToPdfVectorText" in ms:
+    print(f"picture road / vector road, in process: {ms['BM_RecordToPdf']:.2f} ms / "
+          f"{ms['BM_RecordToPdfVectorText']:.2f} ms = "
+          f"{ms['BM_RecordToPdf'] / ms['BM_RecordToPdfVectorText']:.1f}x "
+          "(target at least 10x, the vector road under 3 ms)")
 for tag, (secs, vector) in bulk.items():
     target = "2 s" if vector else "10 s"
     print(f"bulk {tag}: {secs / max(forms, 1) * 1000:.2f} ms per form "

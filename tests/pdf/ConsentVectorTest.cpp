@@ -16,6 +16,7 @@
 
 #include "driver/ConsentRun.h"
 #include "driver/Tdm.h"
+#include "platform/FontResolver.h"
 #include "pdf/PdfTestTools.h"
 #include "report/TfrxPreviewPages.h"
 
@@ -166,6 +167,62 @@ TEST_F(ConsentVectorTest, TextComesBackWholeInReadingOrder) {
                             " Semnatura:__________________ Data: " + record.date),
                   std::string::npos)
             << text;
+    }
+}
+
+// The text road's embedded title font as a subset: a fraction of the whole font, named with its
+// tag, its CIDSet naming every glyph of its widths; also in a protected file, which embeds.
+TEST_F(ConsentVectorTest, SubsetFontsShrinkTheEmbeddedTitleFont) {
+    const Record& sample = Records()[0];
+    const ResolvedFont bold = FontResolver::Instance().Resolve("Times New Roman", fsBold);
+    const auto whole = std::filesystem::file_size(bold.FilePath);
+    struct Case {
+        const char* label;
+        bool protect;
+    };
+    for (const Case c : {Case{"plain", false}, Case{"protected", true}}) {
+        SCOPED_TRACE(c.label);
+        const std::filesystem::path file = Export(sample, [&](TfrxPDFExport& pdf) {
+            pdf.SubsetFonts = true;
+            if (c.protect)
+                pdf.OwnerPassword = "owner";
+            else
+                pdf.EmbeddedFonts = true;
+        });
+        std::string details;
+        const std::string password = "owner";
+        EXPECT_TRUE(test::QpdfCheck(file, &details, c.protect ? &password : nullptr)) << details;
+        const std::string fonts = test::RunPdfTool("pdffonts", {file.string()}).Stdout;
+        EXPECT_TRUE(std::regex_search(
+            fonts, std::regex("\n[A-Z]{6}\\+Times New Roman,Bold +CID TrueType +Identity-H +yes "
+                              "+yes +yes ")))
+            << fonts;
+
+        const std::string bytes = test::ReadFile(file);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(bytes, m, std::regex("/FontFile2 (\\d+) 0 R")));
+        const std::string program =
+            test::QpdfStreamData(file, std::stoi(m[1]), c.protect ? password : "");
+        std::cout << c.label << ": the title's font program is " << program.size()
+                  << " bytes, the whole font " << whole << "\n";
+        EXPECT_LT(program.size() * 5, whole);
+        EXPECT_EQ(program.substr(0, 4), std::string("\0\1\0\0", 4));
+        if (c.protect) continue;
+
+        ASSERT_TRUE(std::regex_search(bytes, m, std::regex("/CIDSet (\\d+) 0 R")));
+        const std::string bits = test::QpdfStreamData(file, std::stoi(m[1]));
+        ASSERT_TRUE(std::regex_search(bytes, m, std::regex("/W \\[ ([^\\]]*\\] )*\\]")));
+        const std::string widths = m[0];
+        const std::regex entry("(\\d+) \\[\\d+\\]");
+        int glyphs = 0;
+        for (auto it = std::sregex_iterator(widths.begin(), widths.end(), entry);
+             it != std::sregex_iterator(); ++it, ++glyphs) {
+            const int g = std::stoi((*it)[1]);
+            ASSERT_LT(static_cast<std::size_t>(g / 8), bits.size()) << g;
+            EXPECT_TRUE(static_cast<unsigned char>(bits[g / 8]) & (0x80u >> (g % 8))) << g;
+        }
+        EXPECT_GT(glyphs, 20);
+        EXPECT_TRUE(static_cast<unsigned char>(bits[0]) & 0x80u) << "glyph 0 is always there";
     }
 }
 

@@ -111,10 +111,11 @@ TEST(ExportOptionTable, EveryStoredOptionSurvivesWritingAndReading) {
     changed.SetProtectionFlags({eCopy, eAnnot});
     changed.HideToolbar = changed.HideMenubar = changed.HideWindowUI = true;
     changed.FitWindow = changed.CenterWindow = changed.PrintScaling = true;
+    changed.VectorText = changed.SubsetFonts = true;
     const std::string text = WriteDesign(changed);
-    for (const char* line :
-         {"Compressed = False", "HTMLTags = False", "ProtectionFlags = [eCopy, eAnnot]",
-          "PrintScaling = True", "OwnerPassword = 'owner'"})
+    for (const char* line : {"Compressed = False", "HTMLTags = False",
+                             "ProtectionFlags = [eCopy, eAnnot]", "PrintScaling = True",
+                             "OwnerPassword = 'owner'", "VectorText = True", "SubsetFonts = True"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
     TfrxPDFExport read;
@@ -161,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{{"--uncompressed"}, [](auto& e) { return !e.Compressed; }},
         FlagCase{{"--uncompressed", "--compressed"}, [](auto& e) { return e.Compressed; }},
         FlagCase{{"--embed-fonts"}, [](auto& e) { return e.EmbeddedFonts; }},
+        FlagCase{{"--subset-fonts"}, [](auto& e) { return e.SubsetFonts; }},
+        FlagCase{{"--vector-text"}, [](auto& e) { return e.VectorText; }},
         FlagCase{{"--print-optimized"}, [](auto& e) { return e.PrintOptimized; }},
         FlagCase{{"--background"}, [](auto& e) { return e.Background; }},
         FlagCase{{"--outline"}, [](auto& e) { return e.Outline; }},
@@ -193,6 +196,8 @@ TEST(ExportFlagHelp, OneLinePerFlagNamingItsValue) {
     for (const char* line :
          {"  --uncompressed        do not compress streams (--compressed is the default)\n",
           "  --embed-fonts         embed the font programs\n",
+          "  --vector-text         memos with tags as selectable text (embedded fonts subset)\n",
+          "  --subset-fonts        embed only the glyphs the document uses\n",
           "  --title T             document title\n", "  --owner-password P    owner password",
           "  --no-copy             withhold copying text and graphics\n"})
         EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;

@@ -49,10 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
         Control{"DescrL", "Introduceti numarul de pagini si/sau intervalul de pagini, separate "
                           "de virgula. De exemplu: 1,3,5-12"},
         Control{"GroupQuality", "Setari export"}, Control{"CompressedCB", "Compressed"},
-        Control{"EmbeddedCB", "Embedded fonts"}, Control{"PrintOptCB", "Print optimized"},
-        Control{"OutlineCB", "Outline"}, Control{"BackgrCB", "Background"},
-        Control{"OpenCB", "Open after export"}, Control{"DocInfoGB", "Document information"},
-        Control{"TitleL", "Title"}, Control{"AuthorL", "Author"}, Control{"SubjectL", "Subject"},
+        Control{"EmbeddedCB", "Embedded fonts"}, Control{"SubsetCB", "Subset embedded fonts"},
+        Control{"VectorTextCB", "Text as text (selectable)"},
+        Control{"PrintOptCB", "Print optimized"}, Control{"OutlineCB", "Outline"},
+        Control{"BackgrCB", "Background"}, Control{"OpenCB", "Open after export"},
+        Control{"DocInfoGB", "Document information"}, Control{"TitleL", "Title"},
+        Control{"AuthorL", "Author"}, Control{"SubjectL", "Subject"},
         Control{"KeywordsL", "Keywords"}, Control{"CreatorL", "Creator"},
         Control{"ProducerL", "Producer"}, Control{"SecGB", "Authentification"},
         Control{"PermGB", "Permissions"}, Control{"OwnPassL", "Owner password"},
@@ -118,6 +120,7 @@ TEST(PDFExportOptionsForm, ControlStatesRoundTrip) {
     TfrxPDFExportDialog::ControlStates states;
     states.OpenCB = true;
     states.EmbeddedCB = true;
+    states.VectorTextCB = true;
     states.BackgrCB = true;
     states.OutlineCB = true;
     states.OutlineCBEnabled = false;
@@ -138,6 +141,8 @@ TEST(PDFExportOptionsForm, ControlStatesRoundTrip) {
     EXPECT_EQ(read.OpenCB, true);
     EXPECT_EQ(read.CompressedCB, false);
     EXPECT_EQ(read.EmbeddedCB, true);
+    EXPECT_EQ(read.VectorTextCB, true);
+    EXPECT_EQ(read.SubsetCB, false);
     EXPECT_EQ(read.BackgrCB, true);
     EXPECT_EQ(read.CurPageRB, true);
     EXPECT_EQ(read.AllRB, false);

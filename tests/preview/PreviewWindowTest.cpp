@@ -11,6 +11,7 @@
 #include "report/TfrxPreviewPages.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -22,6 +23,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace cf {
 namespace {
@@ -113,6 +116,44 @@ TEST_F(PreviewWindow, QuickPdfWithTheDialogsConfirmedWritesThePresetFile) {
     EXPECT_EQ(check.ExitCode, 0) << check.Stdout << check.Stderr;
     test::Run("/usr/bin/pdftoppm", {"-png", "-r", "60", "-singlefile", pdf.string(),
                                     (test::ArtifactDir() / "quick-export").string()});
+}
+
+// "Text as text (selectable)" on the options dialog writes the tagged memos as text; the
+// export keeps the choice, so the dialog shows it again on the next export.
+TEST_F(PreviewWindow, TextAsTextBoxTurnsTheVectorRoadOnAndIsKept) {
+    WriteRecord(kRecord);
+    const fs::path pdf = Vantory() / "Halvor_Ion Popescu.pdf";
+    RunWithPreview([&](TfrxPreviewForm& form, Tdm& dm) {
+        {
+            test::NextModalDialog options("OkB", [](QWidget& dialog) {
+                auto* box = dialog.findChild<QCheckBox*>("VectorTextCB");
+                ASSERT_TRUE(box);
+                EXPECT_EQ(box->text(), "Text as text (selectable)");
+                EXPECT_FALSE(box->isChecked());
+                EXPECT_EQ(box->parentWidget()->objectName(), "GroupQuality");
+                box->click();
+            });
+            test::NextModalDialog save("Save");
+            form.findChild<QAction*>("PdfB")->trigger();
+            EXPECT_TRUE(options.Appeared());
+            EXPECT_TRUE(save.Appeared());
+        }
+        EXPECT_TRUE(dm.frxPDFExport1->VectorText);
+        test::NextModalDialog again("CancelB", [](QWidget& dialog) {
+            auto* box = dialog.findChild<QCheckBox*>("VectorTextCB");
+            ASSERT_TRUE(box);
+            EXPECT_TRUE(box->isChecked());
+        });
+        form.findChild<QAction*>("PdfB")->trigger();
+        EXPECT_TRUE(again.Appeared());
+    });
+    ASSERT_TRUE(fs::is_regular_file(pdf));
+    const test::RunResult images = test::Run("/usr/bin/pdfimages", {"-list", pdf.string()});
+    EXPECT_EQ(std::count(images.Stdout.begin(), images.Stdout.end(), '\n'), 2) << images.Stdout;
+    const test::RunResult text = test::Run("/usr/bin/pdftotext", {pdf.string(), "-"});
+    for (const char* words :
+         {"Subsemnatul/(a) Ion Popescu,", "girant la CAR Unirea,", "Nume si Prenume Ion Popescu"})
+        EXPECT_NE(text.Stdout.find(words), std::string::npos) << words << " in\n" << text.Stdout;
 }
 
 TEST_F(PreviewWindow, SavedPreparedReportOpensAgainThroughTheToolbar) {
