@@ -133,6 +133,9 @@ constexpr const char* kContentDeflated = "<< /Filter /FlateDecode /Length {z} /L
 constexpr const char* kContentPlain = "<< /Length {n} >>";
 constexpr const char* kFontDeflated = "<< /Length {z}  /Filter /FlateDecode /Length1 {n} >>";
 constexpr const char* kFontPlain = "<< /Length {n} /Length1 {n} >>";
+constexpr const char* kPlainDeflated = "<< /Length {z} /Filter /FlateDecode >>";
+constexpr const char* kPlainPlain = "<< /Length {n} >>";
+constexpr const char* kBits = "\x90\x40\xFF"; // a CIDSet's bytes, no line of their own
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, StreamObjectTest,
@@ -165,7 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"MapDeflatedEndOfLineAsked", PdfStreamKind::ToUnicode, true, false, true, kMap,
                    kFontDeflated, true},
         StreamCase{"MapPlainEndOfLineAsked", PdfStreamKind::ToUnicode, false, false, true, kMap,
-                   kFontPlain, true}),
+                   kFontPlain, true},
+        StreamCase{"BitsDeflated", PdfStreamKind::Plain, true, false, false, kBits, kPlainDeflated,
+                   true},
+        StreamCase{"BitsPlainEncrypted", PdfStreamKind::Plain, false, true, false, kBits,
+                   kPlainPlain, true}),
     [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.Name; });
 
 // A small file of one page whose content and two more streams of the other kinds are written by
