@@ -226,6 +226,21 @@ TEST_F(ConsentVectorTest, SubsetFontsShrinkTheEmbeddedTitleFont) {
     }
 }
 
+// Fields are data: tags typed into a record are printed as the characters they are, and the
+// text road gives them back whole.
+TEST_F(ConsentVectorTest, TagsInAFieldReadBackAsTyped) {
+    const Record record{"tags", "ALFA <font color=white>IFN</font>;Pop <b>Ion</b> & Co;01.02.2018",
+                        "ALFA <font color=white>IFN</font>", "Pop <b>Ion</b> & Co", "01.02.2018"};
+    const std::filesystem::path file = Export(record, VectorEmbedded);
+    std::string details;
+    EXPECT_TRUE(test::QpdfCheck(file, &details)) << details;
+    const std::string text =
+        Squeezed(test::RunPdfTool("pdftotext", {"-enc", "UTF-8", file.string(), "-"}).Stdout);
+    EXPECT_NE(text.find(Declaration(record)), std::string::npos) << text;
+    EXPECT_EQ(Occurrences(text, record.fund), 4u) << text;
+    EXPECT_EQ(Occurrences(text, record.name), 3u) << text;
+}
+
 // Grey levels of a page rendered at 150 dpi.
 QImage Render(const std::filesystem::path& file, const std::string& prefix) {
     const test::RunResult r =
