@@ -87,7 +87,9 @@ PdfStreamSettings PdfFontWriter::StreamSettings() const {
     PdfStreamSettings settings;
     settings.Compressed = m_settings.Compressed;
     settings.EncryptionOn = m_settings.EncryptionOn;
+    settings.Encryption = m_settings.Encryption;
     settings.FileKey = m_settings.FileKey;
+    settings.EndOfLineAfterData = m_settings.EndOfLineAfterData;
     return settings;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "pdf/PdfProtection.h"
+
 #include "pdf/PdfStreamObject.h"
 
 namespace cf {
@@ -20,6 +22,9 @@ struct PdfFontWriteSettings {
     std::string FileKey;
     // Embedded programs hold only the used glyphs (ids kept), named with a subset tag.
     bool SubsetFonts = false;
+    TfrxPDFEncryption Encryption = TfrxPDFEncryption::RC4;
+    // Every stream's data followed by an end of line that /Length does not count.
+    bool EndOfLineAfterData = false;
 };
 
 class PdfFontWriter {

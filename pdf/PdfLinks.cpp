@@ -54,9 +54,8 @@ void TfrxPDFExport::AddLink(const std::string& url, const std::string& rect) {
     m_pageAnnots.Write(ObjNumberRef(a) + "\r\n");
     // An encrypted document's strings are encrypted too, or readers would decrypt the plain
     // address into garbage.
-    const std::string uri = m_encryptionOn
-                                ? "(" + CryptStr(url, m_protection.FileKey, true, a) + ")"
-                                : PdfString(AnsiToWide(url));
+    const std::string uri =
+        m_encryptionOn ? m_protection.EncryptString(url, a) : PdfString(AnsiToWide(url));
     WriteLn(ObjNumber(a));
     WriteLn("<<");
     WriteLn("/Subtype /Link");

@@ -1,10 +1,14 @@
-// Standard security handler, revision 3 with a 128-bit RC4 key: permissions, keys, encryption.
+// Standard security handler: revision 3 with a 128-bit RC4 key, or revision 6 with AES-256;
+// permissions, keys, encryption.
 #include "pdf/PdfProtection.h"
 
+#include "pdf/PdfAesStage.h"
+#include "pdf/PdfCrypto.h"
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfOutput.h"
 #include "pdf/PdfRc4Stage.h"
 #include "pdf/TfrxRC4.h"
+#include "platform/CodePage.h"
 
 namespace cf {
 
@@ -56,7 +60,59 @@ std::string HexToBytes(std::string_view hex) {
     return out;
 }
 
+std::string HexBytes(std::string_view bytes) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out.push_back(hex[b >> 4]);
+        out.push_back(hex[b & 0xF]);
+    }
+    return out;
+}
+
 } // namespace
+
+std::string HardenedHash(std::string_view password, std::string_view salt,
+                         std::string_view userEntry) {
+    std::string k = Sha2(256, std::string(password) + std::string(salt) + std::string(userEntry));
+    std::string block;
+    for (int round = 1;; ++round) {
+        block.clear();
+        for (int i = 0; i < 64; ++i) {
+            block += password;
+            block += k;
+            block += userEntry;
+        }
+        const std::string e = AesCbcNoPadding(std::string_view(k).substr(0, 16),
+                                              std::string_view(k).substr(16, 16), block);
+        // The first 16 bytes as a big-endian number modulo 3 equal their sum modulo 3.
+        unsigned sum = 0;
+        for (int i = 0; i < 16; ++i)
+            sum += static_cast<unsigned char>(e[i]);
+        k = Sha2(sum % 3 == 0 ? 256 : sum % 3 == 1 ? 384 : 512, e);
+        if (round >= 64 && static_cast<unsigned char>(e.back()) <= round - 32) break;
+    }
+    return k.substr(0, 32);
+}
+
+std::string Aes256Password(std::string_view password) {
+    std::string utf8 = WideToUtf8(AnsiToWide(password));
+    if (utf8.size() > 127) {
+        // Cut before a continuation byte, so the password stays whole characters.
+        std::size_t end = 127;
+        while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+            --end;
+        utf8.resize(end);
+    }
+    return utf8;
+}
+
+std::int64_t EncryptedLength(TfrxPDFEncryption method, std::int64_t n) {
+    if (method == TfrxPDFEncryption::RC4) return n;
+    return static_cast<std::int64_t>(AesEncryptedSize(static_cast<std::size_t>(n)));
+}
 
 std::int32_t PermissionValueOf(TfrxPDFEncBits flags) {
     std::int32_t value = -64;
@@ -112,6 +168,10 @@ void PdfProtection::SetProtectionFlags(TfrxPDFEncBits flags) {
 
 void PdfProtection::PrepareKeys(std::string_view ownerPassword, std::string_view userPassword,
                                 std::string_view documentId) {
+    m_method = TfrxPDFEncryption::RC4;
+    OwnerKeyEntry.clear();
+    UserKeyEntry.clear();
+    PermsEntry.clear();
     const std::string id = HexToBytes(documentId);
     const std::string paddedUser = PadPassword(userPassword);
 
@@ -136,7 +196,84 @@ void PdfProtection::PrepareKeys(std::string_view ownerPassword, std::string_view
     UserEntry = user + std::string(16, '\0');
 }
 
+void PdfProtection::PrepareKeysAes256(std::string_view ownerPassword,
+                                      std::string_view userPassword) {
+    m_method = TfrxPDFEncryption::AES256;
+    const std::string owner = Aes256Password(ownerPassword);
+    const std::string user = Aes256Password(userPassword);
+    const std::string zeroIv(16, '\0');
+    FileKey = RandomBytes(32);
+
+    // Validation salt and key salt of each password, 8 bytes each.
+    const std::string salts = RandomBytes(32);
+    const std::string_view userValidation = std::string_view(salts).substr(0, 8);
+    const std::string_view userKey = std::string_view(salts).substr(8, 8);
+    const std::string_view ownerValidation = std::string_view(salts).substr(16, 8);
+    const std::string_view ownerKey = std::string_view(salts).substr(24, 8);
+
+    UserEntry = HardenedHash(user, userValidation, {});
+    UserEntry += userValidation;
+    UserEntry += userKey;
+    UserKeyEntry = AesCbcNoPadding(HardenedHash(user, userKey, {}), zeroIv, FileKey);
+
+    OwnerEntry = HardenedHash(owner, ownerValidation, UserEntry);
+    OwnerEntry += ownerValidation;
+    OwnerEntry += ownerKey;
+    OwnerKeyEntry = AesCbcNoPadding(HardenedHash(owner, ownerKey, UserEntry), zeroIv, FileKey);
+
+    // The permissions as 8 bytes (the upper 32 bits set), "T" (metadata is encrypted), "adb"
+    // and 4 random bytes, under the file key.
+    const auto p = static_cast<std::uint32_t>(m_permissionValue);
+    std::string perms;
+    for (int i = 0; i < 4; ++i)
+        perms.push_back(static_cast<char>((p >> (8 * i)) & 0xFF));
+    perms.append(4, '\xFF');
+    perms += "Tadb";
+    perms += RandomBytes(4);
+    PermsEntry = Aes256EcbBlock(FileKey, perms);
+}
+
+std::string PdfProtection::EncryptString(std::string_view bytes, int objNumber) const {
+    if (m_method == TfrxPDFEncryption::AES256)
+        return "<" + HexBytes(AesEncrypt(FileKey, bytes)) + ">";
+    return "(" + CryptStr(bytes, FileKey, true, objNumber) + ")";
+}
+
+void EncryptStream(TfrxPDFEncryption method, std::string_view source, PdfSink& target,
+                   std::string_view fileKey, int objNumber) {
+    if (method == TfrxPDFEncryption::RC4) {
+        CryptStream(source, target, fileKey, objNumber);
+        return;
+    }
+    PdfAesStage stage(target, fileKey);
+    stage.Write(source);
+    stage.Finish();
+}
+
+void PdfProtection::EncryptStream(std::string_view source, PdfSink& target, int objNumber) const {
+    cf::EncryptStream(m_method, source, target, FileKey, objNumber);
+}
+
 void PdfProtection::WriteEncryptionDictionary(PdfOutput& out) const {
+    if (m_method == TfrxPDFEncryption::AES256) {
+        out.WriteLn("/Encrypt <<");
+        out.WriteLn("/Filter /Standard");
+        out.WriteLn("/V 5");
+        out.WriteLn("/R 6");
+        out.WriteLn("/Length 256");
+        out.WriteLn("/CF << /StdCF << /Type /CryptFilter /CFM /AESV3 /AuthEvent /DocOpen "
+                    "/Length 32 >> >>");
+        out.WriteLn("/StmF /StdCF");
+        out.WriteLn("/StrF /StdCF");
+        out.WriteLn("/P " + IntToStr(m_permissionValue));
+        out.WriteLn("/O <" + HexBytes(OwnerEntry) + ">");
+        out.WriteLn("/U <" + HexBytes(UserEntry) + ">");
+        out.WriteLn("/OE <" + HexBytes(OwnerKeyEntry) + ">");
+        out.WriteLn("/UE <" + HexBytes(UserKeyEntry) + ">");
+        out.WriteLn("/Perms <" + HexBytes(PermsEntry) + ">");
+        out.WriteLn(">>");
+        return;
+    }
     out.WriteLn("/Encrypt <<");
     out.WriteLn("/Filter /Standard");
     out.WriteLn("/V 2");

@@ -57,7 +57,7 @@ void WriteStreamObject(PdfOutput& out, const PdfStreamSettings& settings, PdfStr
     // that changes it.
     PdfMemorySink encrypted;
     if (settings.EncryptionOn) {
-        CryptStream(written, encrypted, settings.FileKey, objNumber);
+        EncryptStream(settings.Encryption, written, encrypted, settings.FileKey, objNumber);
         written = encrypted.Bytes();
     }
     out.WriteLn(ObjNumber(objNumber));

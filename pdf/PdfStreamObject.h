@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "pdf/PdfProtection.h"
+
 namespace cf {
 
 class PdfOutput;
@@ -28,9 +30,10 @@ enum class PdfStreamKind {
 struct PdfStreamSettings {
     // Deflate the data ("/FlateDecode").
     bool Compressed = true;
-    // Encrypt the data under the object's key, derived from FileKey (which must outlive the
-    // writing).
+    // Encrypt the data with the method: under the object's key derived from FileKey (RC4), or
+    // under FileKey itself with a fresh IV (AES-256). FileKey must outlive the writing.
     bool EncryptionOn = false;
+    TfrxPDFEncryption Encryption = TfrxPDFEncryption::RC4;
     std::string_view FileKey;
     // Follow every stream's data with an end of line that /Length does not count, whatever its
     // kind, as files that must be readable without /Length require.

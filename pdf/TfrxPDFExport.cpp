@@ -159,18 +159,24 @@ void TfrxPDFExport::CloseOutput() noexcept {
 
 void TfrxPDFExport::PrepareKeys() {
     if (OwnerPassword.empty()) OwnerPassword = UserPassword;
-    m_protection.PrepareKeys(OwnerPassword, UserPassword, m_documentID);
+    if (Encryption == TfrxPDFEncryption::AES256)
+        m_protection.PrepareKeysAes256(OwnerPassword, UserPassword);
+    else
+        m_protection.PrepareKeys(OwnerPassword, UserPassword, m_documentID);
 }
 
 std::string TfrxPDFExport::PrepareString(std::u16string_view text, int objNumber) const {
-    return cf::PrepareString(text, m_protection.FileKey, objNumber, m_encryptionOn);
+    if (m_encryptionOn) return m_protection.EncryptString(StrToUTF16(text), objNumber);
+    return cf::PrepareString(text, m_protection.FileKey, objNumber, false);
 }
 
 PdfStreamSettings TfrxPDFExport::StreamSettings() const {
     PdfStreamSettings settings;
     settings.Compressed = Compressed;
     settings.EncryptionOn = m_encryptionOn;
+    settings.Encryption = m_protection.Method();
     settings.FileKey = m_protection.FileKey;
+    settings.EndOfLineAfterData = EndOfLineAfterData();
     return settings;
 }
 
@@ -208,7 +214,8 @@ bool TfrxPDFExport::Start() {
         EmbeddedFonts = EmbedFontsIfProtected;
     }
     m_outlineSource = Outline;
-    WriteLn("%PDF-1.5");
+    // AES-256 protection is a PDF 1.7 extension (level 8) of Adobe's.
+    WriteLn(Aes256On() ? "%PDF-1.7" : "%PDF-1.5");
     UpdateXRef(); // object 1: the page tree, written by Finish
     return true;
 }
@@ -359,6 +366,7 @@ void TfrxPDFExport::WriteCatalog(int outlineRoot) {
     WriteLn("/Pages 1 0 R");
     WriteLn(Outline ? "/PageMode /UseOutlines" : "/PageMode /UseNone");
     if (outlineRoot > 0) WriteLn("/Outlines " + ObjNumberRef(outlineRoot));
+    if (Aes256On()) WriteLn("/Extensions << /ADBE << /BaseVersion /1.7 /ExtensionLevel 8 >> >>");
     WriteLn("/ViewerPreferences <<");
     if (!Title.empty()) WriteLn("/DisplayDocTitle true");
     if (HideToolbar) WriteLn("/HideToolbar true");

@@ -109,6 +109,13 @@ public:
     std::string PrepareString(std::u16string_view text, int objNumber) const;
     // How the stream objects of the current run are written.
     PdfStreamSettings StreamSettings() const;
+    // Whether every stream's data is followed by an end of line that /Length does not count:
+    // binary AES data gets one.
+    bool EndOfLineAfterData() const { return Aes256On(); }
+    // Protection is on for this run with AES-256.
+    bool Aes256On() const {
+        return m_encryptionOn && m_protection.Method() == TfrxPDFEncryption::AES256;
+    }
 
     // Run state, valid between Start and Finish.
     PdfOutput& OutputStream();

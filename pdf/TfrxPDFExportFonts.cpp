@@ -30,7 +30,9 @@ void TfrxPDFExport::WriteFont(TfrxPDFFont& font) {
     settings.EmbeddedFonts = EmbeddedFonts;
     settings.SubsetFonts = SubsetFonts || VectorText;
     settings.EncryptionOn = EncryptionOn();
+    settings.Encryption = Protection().Method();
     settings.FileKey = FileKey();
+    settings.EndOfLineAfterData = EndOfLineAfterData();
     PdfFontWriter(OutputStream(), XRefTable(), std::move(settings)).WriteFont(font);
 }
 

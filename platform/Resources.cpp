@@ -109,6 +109,9 @@ const std::map<std::string, std::string>& ExportTexts() {
         {"8986", "Fit window"},
         {"8987", "Center window"},
         {"8988", "Print scaling"},
+        {"8990", "Encryption"},
+        {"8991", "RC4 128-bit"},
+        {"8992", "AES 256-bit"},
     };
     return texts;
 }

@@ -504,6 +504,68 @@ TEST_F(PdfExportTest, ProtectedExportOpensWithThePasswordsOnly) {
     }
 }
 
+// AES-256: the streams grow by the IV and the padding and /Length counts what is written;
+// strings (information, link address) are encrypted too, and the file declares the extension.
+TEST_F(PdfExportTest, Aes256ExportOpensWithThePasswordsOnly) {
+    pdf.UserPassword = "USER";
+    pdf.OwnerPassword = "OWNER";
+    pdf.Encryption = TfrxPDFEncryption::AES256;
+    pdf.SetProtectionFlags({ePrint, eAnnot});
+    pdf.Title = u"Consent";
+    const std::string content =
+        "BT\r\n/F0 24 Tf\r\n72 720 Td\r\n(Secret (text) \\\\ here) Tj\r\nET\r\n";
+    for (bool compressed : {true, false}) {
+        SCOPED_TRACE(compressed ? "compressed" : "uncompressed");
+        pdf.Compressed = compressed;
+        Export(2, [&](int i) {
+            if (pdf.FontTable().empty()) AddFont(pdf);
+            pdf.PageContent().Write(content);
+            if (i == 1) pdf.AddLink("http://example.org/consent", "10 10 100 40");
+        });
+        const std::string user = "USER", owner = "OWNER", wrong = "nope";
+        ExpectQpdfClean(&user);
+        ExpectQpdfClean(&owner);
+        std::string details;
+        EXPECT_FALSE(test::QpdfCheck(File(), &details, &wrong));
+        EXPECT_FALSE(test::QpdfCheck(File(), &details));
+        ExpectXrefMatchesObjects();
+
+        const std::string bytes = Bytes();
+        EXPECT_EQ(bytes.rfind("%PDF-1.7\r\n", 0), 0u);
+        EXPECT_NE(bytes.find("/Extensions << /ADBE << /BaseVersion /1.7 /ExtensionLevel 8 >> >>"),
+                  std::string::npos);
+        EXPECT_NE(bytes.find("/V 5\r\n/R 6\r\n/Length 256\r\n"), std::string::npos);
+        EXPECT_EQ(bytes.find("Secret"), std::string::npos) << "content in clear";
+        EXPECT_EQ(bytes.find("example.org"), std::string::npos) << "address in clear";
+        EXPECT_EQ(bytes.find("D:2018"), std::string::npos) << "date in clear";
+        EXPECT_EQ(test::QpdfStreamData(File(), 2, "USER"), content);
+        // "endstream" stands on its own line after the binary data, outside /Length.
+        const std::regex stream(R"(/Length (\d+)[^\r]*\r\nstream\r\n)");
+        int streams = 0;
+        for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), stream);
+             it != std::sregex_iterator(); ++it, ++streams) {
+            const auto length = std::stoul((*it)[1].str());
+            const auto data = static_cast<std::size_t>(it->position() + it->length());
+            EXPECT_EQ(length % 16, 0u);
+            EXPECT_EQ(bytes.substr(data + length, 11), "\r\nendstream") << "at " << data;
+        }
+        EXPECT_EQ(streams, 2);
+
+        auto text = test::RunPdfTool("pdftotext", {"-upw", "USER", File().string(), "-"});
+        EXPECT_NE(text.Stdout.find("Secret (text) \\ here"), std::string::npos) << text.Stdout;
+        auto info = test::RunPdfTool("pdfinfo", {"-upw", "USER", File().string()}).Stdout;
+        EXPECT_NE(info.find("Title:           Consent\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("CreationDate:    Wed Jun 27 15:45:30 2018"), std::string::npos)
+            << info;
+        EXPECT_NE(info.find("Encrypted:       yes (print:yes copy:no change:no addNotes:yes "
+                            "algorithm:AES-256)"),
+                  std::string::npos)
+            << info;
+        const std::string annot = test::QpdfShowObject(File(), 5, "USER");
+        EXPECT_NE(annot.find("/URI (http://example.org/consent)"), std::string::npos) << annot;
+    }
+}
+
 TEST_F(PdfExportTest, ProtectionSideEffectsOutliveTheRun) {
     pdf.UserPassword = "only";
     pdf.EmbeddedFonts = false;
