@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProtectedExport, AnUnknownCipherIsAUsageError) {
     auto r = Export({"--encryption", "des", "--user-password", "x"});
     EXPECT_EQ(r.ExitCode, 2);
-    EXPECT_NE(r.Stderr.find("--encryption takes rc4 or aes256"), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("--encryption takes rc4|aes256"), std::string::npos) << r.Stderr;
     EXPECT_FALSE(fs::exists(Out()));
 }
 

@@ -112,10 +112,12 @@ TEST(ExportOptionTable, EveryStoredOptionSurvivesWritingAndReading) {
     changed.HideToolbar = changed.HideMenubar = changed.HideWindowUI = true;
     changed.FitWindow = changed.CenterWindow = changed.PrintScaling = true;
     changed.VectorText = changed.SubsetFonts = true;
+    changed.Encryption = TfrxPDFEncryption::AES256;
     const std::string text = WriteDesign(changed);
-    for (const char* line : {"Compressed = False", "HTMLTags = False",
-                             "ProtectionFlags = [eCopy, eAnnot]", "PrintScaling = True",
-                             "OwnerPassword = 'owner'", "VectorText = True", "SubsetFonts = True"})
+    for (const char* line :
+         {"Compressed = False", "HTMLTags = False", "ProtectionFlags = [eCopy, eAnnot]",
+          "PrintScaling = True", "OwnerPassword = 'owner'", "VectorText = True",
+          "SubsetFonts = True", "Encryption = AES256"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
     TfrxPDFExport read;
@@ -187,9 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{{"--no-print"}, [](auto& e) { return e.ProtectionFlags() == AllBut(ePrint); }},
         FlagCase{{"--no-modify"}, [](auto& e) { return e.ProtectionFlags() == AllBut(eModify); }},
         FlagCase{{"--no-copy"}, [](auto& e) { return e.ProtectionFlags() == AllBut(eCopy); }},
-        FlagCase{{"--no-annot", "--no-print"}, [](auto& e) {
+        FlagCase{{"--no-annot", "--no-print"},
+                 [](auto& e) {
                      return e.ProtectionFlags() == TfrxPDFEncBits{eModify, eCopy};
-                 }}));
+                 }},
+        FlagCase{{"--encryption", "aes256"},
+                 [](auto& e) { return e.Encryption == TfrxPDFEncryption::AES256; }},
+        FlagCase{{"--encryption", "aes256", "--encryption", "rc4"},
+                 [](auto& e) { return e.Encryption == TfrxPDFEncryption::RC4; }}));
 
 TEST(ExportFlagHelp, OneLinePerFlagNamingItsValue) {
     const std::string help = FlagHelp(PdfExportOptions());

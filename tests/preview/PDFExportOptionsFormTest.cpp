@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         Control{"HideMenubarCB", "Hide menubar"},
         Control{"HideWindowUICB", "Hide window user interface"},
         Control{"FitWindowCB", "Fit window"}, Control{"CenterWindowCB", "Center window"},
-        Control{"PrintScalingCB", "Print scaling"}),
+        Control{"PrintScalingCB", "Print scaling"}, Control{"EncryptionL", "Encryption"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PDFExportOptionsForm, FourTabsInOrderOpeningOnExportWithAll) {
@@ -156,6 +156,25 @@ TEST(PDFExportOptionsForm, ControlStatesRoundTrip) {
     EXPECT_EQ(read.FitWindowCB, true);
     EXPECT_EQ(read.PrintScalingCB, true);
     EXPECT_EQ(read.HideToolbarCB, false);
+}
+
+TEST(PDFExportOptionsForm, EncryptionIsAChoiceOnTheSecurityTab) {
+    PDFExportOptionsForm form;
+    auto* combo = form.findChild<QComboBox*>("EncryptionCB");
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), "RC4 128-bit");
+    EXPECT_EQ(combo->itemText(1), "AES 256-bit");
+    EXPECT_TRUE(form.findChild<QWidget*>("SecurityPage")->isAncestorOf(combo));
+    EXPECT_EQ(form.findChild<QLabel*>("EncryptionL")->buddy(), combo);
+
+    TfrxPDFExportDialog::ControlStates states;
+    form.Fill(states);
+    EXPECT_EQ(combo->currentIndex(), 0) << "RC4 unless chosen";
+    combo->setCurrentIndex(1);
+    TfrxPDFExportDialog::ControlStates read;
+    form.Read(read);
+    EXPECT_EQ(read.EncryptionCB, 1);
 }
 
 // Controls of kinds the table carries but none of today's options uses: a choice, on a group that
