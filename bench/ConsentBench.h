@@ -4,11 +4,11 @@
 
 #include "driver/ConsentRun.h"
 #include "driver/Tdm.h"
-#include "platform/QtCanvas.h"
+#include "platform/qt/QtCanvas.h"
 #include "report/TfrxCustomMemoView.h"
 #include "report/TfrxPreviewPages.h"
+#include "support/GuiApplication.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -21,15 +21,6 @@
 namespace cf::bench {
 
 inline constexpr const char* kSampleRecord = "ALFA;Ștefan Țăranu-Popescu;01.02.2018";
-
-inline void EnsureGuiApplication() {
-    if (QGuiApplication::instance()) return;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "consentform-bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 // The data module with the sample record prepared (made once).
 inline Tdm& PreparedConsent() {
@@ -61,7 +52,7 @@ inline void DrawMemoScale3(TfrxCustomMemoView& memo, QImage& image) {
 }
 
 inline QImage MemoBitmap(TfrxCustomMemoView& memo) {
-    EnsureGuiApplication();
+    test::EnsureGuiApplication();
     QImage image(static_cast<int>(std::lround(3 * memo.Width())) + 3,
                  static_cast<int>(std::lround(3 * memo.Height())) + 3, QImage::Format_RGB888);
     DrawMemoScale3(memo, image);

@@ -2,8 +2,6 @@
 // closed PDF, and the content of the prepared page alone.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "driver/Tdm.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"
+#include "support/GuiApplication.h"
 
 namespace {
 
@@ -31,21 +30,12 @@ const std::filesystem::path& Drive() {
     return drive;
 }
 
-void EnsureApplication() {
-    if (QGuiApplication::instance()) return;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "pdf-bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-}
-
 // The batch front end's run: data module, record, preparation, export to a file, with the
 // export's options as `options` sets them. Each iteration writes a file of its own: rewriting one
 // file would wait in open() for the writeback of the previous iteration's bytes, which the run
 // itself never does.
 template <class Options> void RecordToPdf(benchmark::State& state, Options options) {
-    EnsureApplication();
+    cf::test::EnsureGuiApplication();
     const std::filesystem::path out = Drive() / "out";
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
@@ -91,7 +81,7 @@ BENCHMARK(BM_RecordToPdfVectorTextEmbedded)->Unit(benchmark::kMillisecond);
 // The page content of the prepared consent page: every view written into the page's stream
 // (title as text, two memos drawn and JPEG-encoded). Finishing the document is not timed.
 void BM_PageContent(benchmark::State& state) {
-    EnsureApplication();
+    cf::test::EnsureGuiApplication();
     Drive();
     std::unique_ptr<cf::Tdm> dm = cf::Tdm::Create();
     if (!cf::LoadRecord(*dm)) {

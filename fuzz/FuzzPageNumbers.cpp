@@ -1,8 +1,8 @@
 // Fuzz target: the page selection text. Either a list of numbers or the conversion error.
 #include "FuzzInput.h"
 
-#include "pdf/frxParsePageNumbers.h"
 #include "platform/Exception.h"
+#include "report/frxParsePageNumbers.h"
 
 #include <string>
 #include <vector>

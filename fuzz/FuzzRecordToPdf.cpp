@@ -9,8 +9,7 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "report/TfrxPreviewPages.h"
-
-#include <QGuiApplication>
+#include "support/GuiApplication.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,11 +31,7 @@ public:
 cf::Tdm& DataModule() {
     static std::unique_ptr<cf::Tdm> dm = [] {
         // The picture road draws text through Qt, which needs an application object.
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "fuzz_RecordToPdf";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
+        cf::test::EnsureGuiApplication();
         cf::TApplication::Instance().SetMessageBox(std::make_unique<QuietMessageBox>());
         return cf::Tdm::Create();
     }();

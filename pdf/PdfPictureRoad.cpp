@@ -4,15 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include <QImage>
-#include <QPainter>
-
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfFrameWidthOff.h"
 #include "pdf/PdfJpegEncoder.h"
 #include "pdf/TfrxPDFExport.h"
-#include "platform/Exception.h"
-#include "platform/QtCanvas.h"
+#include "platform/qt/Bitmap.h"
 #include "report/TfrxCustomMemoView.h"
 #include "report/TfrxLineView.h"
 #include "report/TfrxShapeView.h"
@@ -57,17 +53,11 @@ void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges)
 
         // A 24-bit bitmap with s spare columns and rows, white where the view paints nothing.
         const int width = Round(s * dx) + s, height = Round(s * dy) + s;
-        QImage bitmap(width, height, QImage::Format_RGB888);
-        if (bitmap.isNull())
-            throw Exception("Cannot create a bitmap of " + IntToStr(width) + " x " +
-                            IntToStr(height) + " pixels");
-        bitmap.fill(Qt::white);
-        {
-            QPainter painter(&bitmap);
-            // A bitmap is a screen device: 96 pixels per inch, the scale does the rest.
-            QtCanvas canvas(painter, false, 96, 96);
+        TBitmap bitmap(width, height);
+        // The scale does the rest of the resolution.
+        bitmap.Paint([&](Canvas& canvas) {
             view.Draw(canvas, s, s, border - Round((left - h) * s), -Round((top - v) * s));
-        }
+        });
 
         const std::string a = dx == 0 ? "1" : frFloat2Str(dx * 0.75);
         const std::string b = dy == 0 ? "1" : frFloat2Str(dy * 0.75);
@@ -84,8 +74,8 @@ void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges)
         WriteContentLine(out, "ID");
         const bool vector = dynamic_cast<TfrxCustomLineView*>(&view) != nullptr ||
                             dynamic_cast<TfrxShapeView*>(&view) != nullptr;
-        EncodeJpeg(bitmap.constBits(), width, height, bitmap.bytesPerLine(),
-                   barCode || vector ? 95 : 90, out);
+        EncodeJpeg(bitmap.Bits(), width, height, bitmap.BytesPerLine(), barCode || vector ? 95 : 90,
+                   out);
         WriteContentLine(out, "");
         WriteContentLine(out, "EI");
         WriteContentLine(out, "Q");

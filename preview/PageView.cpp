@@ -1,7 +1,7 @@
 // Paints the paper and draws the page through the canvas at the zoom, so text stays vector.
 #include "preview/PageView.h"
 
-#include "platform/QtCanvas.h"
+#include "platform/qt/QtCanvas.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"
 #include "report/TfrxReport.h"

@@ -2,7 +2,7 @@
 #include "preview/PreviewPrinter.h"
 
 #include "platform/Exception.h"
-#include "platform/QtCanvas.h"
+#include "platform/qt/QtCanvas.h"
 #include "preview/PagePainter.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"

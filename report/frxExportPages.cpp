@@ -1,5 +1,5 @@
 // The export command path: dialog, page selection and the loop over pages and their objects.
-#include "pdf/frxParsePageNumbers.h"
+#include "report/frxParsePageNumbers.h"
 
 #include "platform/Application.h"
 #include "platform/DateTime.h"

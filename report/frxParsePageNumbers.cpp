@@ -1,5 +1,5 @@
 // Parsing page selections with the framework's strict integer conversion.
-#include "pdf/frxParsePageNumbers.h"
+#include "report/frxParsePageNumbers.h"
 
 #include "platform/Exception.h"
 

@@ -1,5 +1,5 @@
 // QPainter implementation of the canvas; text runs are glyph runs at the advances handed in.
-#include "platform/QtCanvas.h"
+#include "platform/qt/QtCanvas.h"
 
 #include "platform/Exception.h"
 #include "platform/FontFace.h"

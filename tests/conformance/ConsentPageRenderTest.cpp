@@ -1,12 +1,11 @@
 // The prepared consent page drawn at three times the report scale on the Qt canvas, written as
 // build/conformance_consent_page.png to look at.
-#include "ConformanceSupport.h"
-
 #include "driver/ConsentRun.h"
 #include "driver/Tdm.h"
-#include "platform/QtCanvas.h"
+#include "platform/qt/QtCanvas.h"
 #include "report/TfrxCustomMemoView.h"
 #include "report/TfrxPreviewPages.h"
+#include "support/GuiApplication.h"
 #include "support/RecordingMessageBox.h"
 
 #include <gtest/gtest.h>

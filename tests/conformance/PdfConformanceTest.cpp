@@ -1,11 +1,10 @@
 // The consent PDF in every option combination that matters, read back by qpdf and poppler; the
 // default document rendered by pdftoppm and compared with the reference rendering in
 // tests/conformance/reference/ (CF_REGENERATE_REFERENCE=1 writes it anew, see make_reference.sh).
-#include "ConformanceSupport.h"
-
 #include "driver/ConsentRun.h"
 #include "driver/Tdm.h"
 #include "report/TfrxPreviewPages.h"
+#include "support/GuiApplication.h"
 #include "support/RecordingMessageBox.h"
 #include "support/TestSupport.h"
 
@@ -173,8 +172,8 @@ TEST_P(PdfConformance, ReadersAcceptTheDocument) {
               c.PreferenceKey != "/PrintScaling");
 
     // The page's text: the title takes the text road, the other memos are pictures.
-    if (poppler.Stdout.find_first_not_of(" \f\r\n") == std::string::npos)
-        GTEST_SKIP() << "the page content holds no text yet";
+    ASSERT_NE(poppler.Stdout.find_first_not_of(" \f\r\n"), std::string::npos)
+        << "poppler finds no text on the page";
     EXPECT_NE(poppler.Stdout.find("CONSIMTAMANT DE PRELUCRARE A DATELOR"), std::string::npos)
         << poppler.Stdout;
     auto fonts = test::Run("/usr/bin/pdffonts",
@@ -231,7 +230,7 @@ TEST_F(PdfConformance, DefaultRenderingMatchesTheReference) {
     for (int y = 0; y < got.height(); ++y)
         for (int x = 0; x < got.width(); ++x)
             inked += got.constScanLine(y)[x] < 128;
-    if (inked == 0) GTEST_SKIP() << "the page content draws nothing yet";
+    ASSERT_GT(inked, 0) << "the rendered page is blank";
 
     QImage want(QString::fromStdString(reference.string()));
     ASSERT_FALSE(want.isNull())

@@ -1,5 +1,5 @@
 // The export loop: page selection, the order of the filter's steps, errors and cancelling.
-#include "pdf/frxParsePageNumbers.h"
+#include "report/frxParsePageNumbers.h"
 #include "platform/Exception.h"
 #include "report/TfrxCustomExportFilter.h"
 #include "report/TfrxCustomMemoView.h"

@@ -3,11 +3,11 @@
 #include "ConsentMemos.h"
 #include "LayoutTestSupport.h"
 
-#include "platform/QtCanvas.h"
+#include "platform/qt/QtCanvas.h"
+#include "support/GuiApplication.h"
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -257,13 +257,7 @@ TEST(MemoLayoutTest, SplittingKeepsTheLinesThatFitAndHandsOnTheRest) {
 }
 
 TEST(MemoLayoutTest, ConsentPageRendersAtScaleThree) {
-    if (!QGuiApplication::instance()) {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "cf_tests_layout";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
+    test::EnsureGuiApplication();
     auto memos = MakeConsentMemos();
     QImage image(794 * 3, 1123 * 3, QImage::Format_RGB32);
     image.fill(Qt::white);

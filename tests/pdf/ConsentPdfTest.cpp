@@ -77,11 +77,6 @@ std::string Skeleton(std::string bytes) {
     return out;
 }
 
-// Lines joined with CR LF, as the writer ends every line.
-std::string WithCrLf(const std::string& text) {
-    return std::regex_replace(text, std::regex("\n"), "\r\n");
-}
-
 const char* const kConsentSkeleton = R"pdf(%PDF-1.5
 2 0 obj
 << /Filter /FlateDecode /Length N /Length N >>
@@ -208,7 +203,7 @@ N
 
 TEST_F(ConsentPdfTest, HasTheTenObjectsInOrder) {
     const std::filesystem::path file = Export();
-    EXPECT_EQ(Skeleton(test::ReadFile(file)), WithCrLf(kConsentSkeleton));
+    EXPECT_EQ(Skeleton(test::ReadFile(file)), test::WithCrLf(kConsentSkeleton));
     std::string details;
     EXPECT_TRUE(test::QpdfCheck(file, &details)) << details;
 }
@@ -221,7 +216,7 @@ std::string ConsentContent(const std::filesystem::path& file) {
 TEST_F(ConsentPdfTest, TitleIsWrittenAsTextAndTheOtherMemosAsPictures) {
     const std::string content = ConsentContent(Export());
     // The title: clipped, bold Times at 15 points, black, two centred lines.
-    const std::string title = WithCrLf(R"(q
+    const std::string title = test::WithCrLf(R"(q
 33.77 645.00 497.56 35.52 re
 W
 n

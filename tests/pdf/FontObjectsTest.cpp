@@ -10,6 +10,7 @@
 #include "pdf/TfrxRC4.h"
 #include "platform/CodePage.h"
 #include "platform/FontData.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -18,15 +19,6 @@
 
 namespace cf {
 namespace {
-
-std::string Crlf(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 std::string Inflate(std::string_view data) {
     z_stream z{};
@@ -149,8 +141,8 @@ TEST_F(FontObjectsTest, UncompressedWithoutEmbeddingIsExact) {
     TfrxPDFFont font(TitleFont());
     font.RemapString(u"CAT ACT", false);
     const std::string written = WriteFont(font, {false, false, false, ""});
-    const std::string cmap = Crlf(kTitleCMap);
-    const std::string expected = Crlf(R"(5 0 obj
+    const std::string cmap = test::WithCrLf(kTitleCMap);
+    const std::string expected = test::WithCrLf(R"(5 0 obj
 <<
 /Type /FontDescriptor
 /FontName /Times#20New#20Roman,Bold
@@ -172,7 +164,7 @@ endobj
 << /Length )" + std::to_string(cmap.size()) +
                                       " /Length1 " + std::to_string(cmap.size()) + R"( >>
 stream
-)") + cmap + Crlf(R"(endstream
+)") + cmap + test::WithCrLf(R"(endstream
 endobj
 7 0 obj
 <<
@@ -227,7 +219,7 @@ TEST_F(FontObjectsTest, CompressedAndEmbedded) {
     EXPECT_EQ(program.After, "\r\nendstream\r\nendobj\r\n");
 
     const StreamObject cmap = FindStream(m_sink.Bytes(), 7);
-    const std::string text = Crlf(kTitleCMap);
+    const std::string text = test::WithCrLf(kTitleCMap);
     EXPECT_EQ(cmap.Dictionary, "<< /Length " + std::to_string(cmap.Data.size()) +
                                    "  /Filter /FlateDecode /Length1 " +
                                    std::to_string(text.size()) + " >>");
@@ -270,7 +262,7 @@ TEST_F(FontObjectsTest, ProtectedStreamsAreEncryptedUnderTheirOwnNumbers) {
     EXPECT_EQ(Rc4(ObjectKey(fileKey, 5), program.Data), std::string(file.begin(), file.end()));
 
     const StreamObject cmap = FindStream(m_sink.Bytes(), 7);
-    EXPECT_EQ(Rc4(ObjectKey(fileKey, 7), cmap.Data), Crlf(kTitleCMap));
+    EXPECT_EQ(Rc4(ObjectKey(fileKey, 7), cmap.Data), test::WithCrLf(kTitleCMap));
     EXPECT_EQ(cmap.Data.find("begincmap"), std::string::npos);
     EXPECT_NE(written.find("8 0 obj\r\n<<\r\n/Registry (Adobe) /Ordering (Identity) /Supplement "
                            "0\r\n>>\r\nendobj\r\n"),

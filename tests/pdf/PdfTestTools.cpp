@@ -3,8 +3,6 @@
 
 #include "pdf/TfrxPDFExport.h"
 
-#include <QGuiApplication>
-
 #include <cstdlib>
 
 namespace cf::test {
@@ -54,15 +52,6 @@ void FixDocumentIdentity(TfrxPDFExport& pdf) {
     t.tm_mon = 5;
     t.tm_mday = 27;
     pdf.FixedTime = t;
-}
-
-void EnsureGuiApplication() {
-    if (QGuiApplication::instance()) return;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "cf_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
 }
 
 } // namespace cf::test

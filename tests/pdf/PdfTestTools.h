@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Font.h"
+#include "support/GuiApplication.h"
 #include "support/TestSupport.h"
 
 namespace cf {
@@ -38,9 +39,5 @@ inline constexpr const char* kFixedGuid = "{6F9619FF-8B86-4011-B42D-00C04FC964FF
 
 // Makes a run's output repeatable: the fixed identifier and the local date 2018-06-27 00:00.
 void FixDocumentIdentity(TfrxPDFExport& pdf);
-
-// Creates the process's application object (offscreen) when there is none yet: the picture
-// road of the page content draws through Qt's raster painter.
-void EnsureGuiApplication();
 
 } // namespace cf::test

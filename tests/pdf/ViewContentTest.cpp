@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 
 #include "pdf/PdfPageContent.h"
@@ -39,10 +38,6 @@ TEST(DashPatternTest, FollowsStyleAndWidth) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(PdfDashPattern(row.style, row.width), row.pattern) << int(row.style);
-}
-
-std::string Crlf(const std::string& text) {
-    return std::regex_replace(text, std::regex("\n"), "\r\n");
 }
 
 // One A4 page with 10 mm margins (the consent page's), views written one at a time.
@@ -151,7 +146,7 @@ TEST_F(ViewContentTest, TextRoadFragments) {
     // No lines: clip and state only, no font.
     auto empty = Memo(u"");
     empty->Memo.clear();
-    EXPECT_EQ(Content(*empty), Crlf("q\n74.75 721 151.50 46.50 re\nW\nn\nQ\n"));
+    EXPECT_EQ(Content(*empty), test::WithCrLf("q\n74.75 721 151.50 46.50 re\nW\nn\nQ\n"));
 }
 
 TEST_F(ViewContentTest, FrameShadowBackgroundAndRotation) {
@@ -161,7 +156,7 @@ TEST_F(ViewContentTest, FrameShadowBackgroundAndRotation) {
     memo->Frame.SetStyle(fsDash);
     memo->Frame.DropShadow = true;
     const std::string content = Content(*memo);
-    const std::string expected = Crlf(R"(q
+    const std::string expected = test::WithCrLf(R"(q
 74.75 721 151.50 46.50 re
 W
 n
@@ -248,22 +243,22 @@ S
         line.ArrowStart = row.arrowStart;
         line.ArrowEnd = row.arrowEnd;
         line.ArrowSolid = row.solid;
-        EXPECT_EQ(Content(line), Crlf(row.content)) << int(row.style);
+        EXPECT_EQ(Content(line), test::WithCrLf(row.content)) << int(row.style);
     }
 
     TfrxShapeView shape;
     shape.SetBounds(100, 100, 40, 20);
     shape.Color = clBlue;
     EXPECT_EQ(Content(shape),
-              Crlf("[] 0 d\n0 0 0 RG\n0.75 w\n0 0 1 rg\n75.50 751.75 \n30 15 re\nB\n"));
+              test::WithCrLf("[] 0 d\n0 0 0 RG\n0.75 w\n0 0 1 rg\n75.50 751.75 \n30 15 re\nB\n"));
     shape.Shape = skDiagonal1;
     EXPECT_EQ(Content(shape),
-              Crlf("[] 0 d\n0 0 0 RG\n0.75 w\n75.50 751.75 m\n105.50 766.75 l\nS\n"));
+              test::WithCrLf("[] 0 d\n0 0 0 RG\n0.75 w\n75.50 751.75 m\n105.50 766.75 l\nS\n"));
     shape.Shape = skTriangle;
     shape.Color = clTransparent;
     // A transparent shape still sets its fill colour (as white) and is only stroked.
     EXPECT_EQ(Content(shape),
-              Crlf("[] 0 d\n0 0 0 RG\n0.75 w\n1 1 1 rg\n90.50 766.75 m 105.50 751.75 l "
+              test::WithCrLf("[] 0 d\n0 0 0 RG\n0.75 w\n1 1 1 rg\n90.50 766.75 m 105.50 751.75 l "
                    "75.50 751.75 l 90.50 766.75 l\nS\n"));
 }
 

@@ -73,4 +73,14 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
     return r;
 }
 
+std::string WithCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 } // namespace cf::test

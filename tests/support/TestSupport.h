@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cf::test {
@@ -29,6 +30,9 @@ struct RunResult {
 // Runs a program with arguments and extra environment entries ("NAME=value"), capturing output.
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
               const std::vector<std::string>& env = {});
+
+// The text with every LF turned into CR LF, as the PDF writer ends its lines.
+std::string WithCrLf(std::string_view text);
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

@@ -1,0 +1,36 @@
+// A 24-bit bitmap with a canvas, for drawing views into pixels without touching Qt.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace cf {
+
+class Canvas;
+
+// A white bitmap of RGB pixels (3 bytes each, red first). It paints through a screen canvas of
+// 96 pixels per inch; text needs a running QGuiApplication, as on every Qt canvas.
+class TBitmap {
+public:
+    // Raises cf::Exception "Cannot create a bitmap of W x H pixels" when it cannot be allocated.
+    TBitmap(int width, int height);
+    ~TBitmap();
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    // Calls draw with a canvas on the bitmap; the canvas and its painter end when draw returns.
+    void Paint(const std::function<void(Canvas&)>& draw);
+
+    int Width() const;
+    int Height() const;
+    const std::uint8_t* Bits() const;
+    std::ptrdiff_t BytesPerLine() const;
+
+private:
+    struct Image;
+    std::unique_ptr<Image> m_image;
+};
+
+} // namespace cf
