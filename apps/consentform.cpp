@@ -1,13 +1,15 @@
 // The program a fund's application starts: record file to prepared consent page in a preview.
 // It takes no arguments and writes nothing to the console but the one line that says it has no
 // display. Exit code 0 after the preview is closed, 1 when the record file cannot be opened or
-// there is no display.
+// there is no display, 2 when the run ended on an error that nothing below caught (the error box
+// has shown it).
 //
 // For tests: with CONSENTFORM_CLOSE_PREVIEW=1 in the environment the preview closes itself
 // once the preparation inside it has finished and the page has been painted, and with
 // CONSENTFORM_PREVIEW_SHOT=<file.png> it leaves a picture of the window there first.
 #include "driver/ConsentRun.h"
 #include "preview/GuiServices.h"
+#include "preview/TopLevelErrors.h"
 
 #include <QApplication>
 
@@ -45,6 +47,10 @@ int main(int argc, char** argv) {
     options.ClosePreviewAfterPaint = close && std::strcmp(close, "1") == 0;
     if (const char* shot = std::getenv("CONSENTFORM_PREVIEW_SHOT"))
         options.PreviewScreenshot = shot;
-    cf::GuiServices gui(options);
-    return cf::RunConsentForm();
+    return cf::RunShowingErrors(
+        [&] {
+            cf::GuiServices gui(options);
+            return cf::RunConsentForm();
+        },
+        2);
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ int ExitCode(const std::vector<cf::RecordOutcome>& outcomes) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+static int RunExport(int argc, char** argv) {
     using cf::TfrxPDFExport;
     // Options are checked before anything runs, so a bad one writes nothing: each export
     // setting is tried on a probe before it is kept.
@@ -168,4 +169,16 @@ int main(int argc, char** argv) {
         return kExitExportFailed;
     }
     return result;
+}
+
+int main(int argc, char** argv) {
+    // Errors that nothing below has caught end the run here, with their message.
+    try {
+        return RunExport(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "consentform-export: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "consentform-export: unknown error\n");
+    }
+    return kExitExportFailed;
 }
