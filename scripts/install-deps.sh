@@ -22,6 +22,7 @@ packages=(
 >>>>>>> aa03014 (AES-256 protection (revision 6) as a choice beside RC4: --encryption rc4|aes256, stored as Encryption; SHA-2 and AES from OpenSSL's libcrypto)
   clang libclang-rt-14-dev time
   locales
+  dpkg-dev file
 )
 
 sudo_cmd=()

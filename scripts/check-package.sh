@@ -1,0 +1,41 @@
+#!/bin/sh
+# Checks the install rules and the Debian package of a build folder: both programs, the
+# manual pages and the README installed; the installed export program runs; every option its
+# --help lists is in its manual page; the .deb holds the programs and depends on the runtime
+# libraries and the fonts.
+# Usage: check-package.sh BUILD-DIR
+set -eu
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+for f in bin/consentform bin/consentform-export; do
+    [ -x "$work/prefix/$f" ] || fail "$f not installed"
+done
+for f in share/man/man1/consentform.1.gz share/man/man1/consentform-export.1.gz \
+    share/doc/consentform/README.md; do
+    [ -s "$work/prefix/$f" ] || fail "$f not installed"
+done
+
+"$work/prefix/bin/consentform-export" --help >"$work/help" || fail "consentform-export --help failed"
+gzip -dc "$work/prefix/share/man/man1/consentform-export.1.gz" | sed 's/\\-/-/g' >"$work/man"
+grep -oE -- '(^|[[:space:]])--?[a-z][a-z-]*' "$work/help" | tr -d ' \t' | sort -u |
+while read -r option; do
+    grep -q -- "$option" "$work/man" || fail "the manual page does not describe $option"
+done
+
+cpack -G DEB -B "$work/deb" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$work"/deb/consentform_*.deb) || fail "cpack made no .deb"
+depends=$(dpkg-deb --field "$deb" Depends)
+for needed in libqt6gui6 libharfbuzz fonts-liberation2; do
+    case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
+done
+for f in ./usr/bin/consentform ./usr/bin/consentform-export \
+    ./usr/share/man/man1/consentform-export.1.gz; do
+    dpkg-deb --contents "$deb" | grep -q " $f\$" || fail "$deb lacks $f"
+done
+echo "installed and packaged: $(basename "$deb")"
+echo "Depends: $depends"
