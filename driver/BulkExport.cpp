@@ -7,11 +7,11 @@
 #include "driver/RecordLine.h"
 #include "driver/RecordText.h"
 #include "driver/Tdm.h"
-#include "pdf/frxParsePageNumbers.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
 #include "platform/TextModeFile.h"
 #include "report/TfrxPreviewPages.h"
+#include "report/frxParsePageNumbers.h"
 
 #include <algorithm>
 #include <cstdint>
