@@ -5,21 +5,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-<<<<<<< HEAD
-  zlib1g-dev libjpeg62-turbo-dev libisal-dev
-=======
-  zlib1g-dev libjpeg62-turbo-dev libssl-dev
->>>>>>> aa03014 (AES-256 protection (revision 6) as a choice beside RC4: --encryption rc4|aes256, stored as Encryption; SHA-2 and AES from OpenSSL's libcrypto)
+  zlib1g-dev libjpeg62-turbo-dev libisal-dev libssl-dev
   libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-liberation2
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-<<<<<<< HEAD
-  qpdf poppler-utils
-  cups printer-driver-cups-pdf libcups2-dev
-=======
   qpdf poppler-utils mupdf-tools
->>>>>>> aa03014 (AES-256 protection (revision 6) as a choice beside RC4: --encryption rc4|aes256, stored as Encryption; SHA-2 and AES from OpenSSL's libcrypto)
+  cups printer-driver-cups-pdf libcups2-dev
   clang libclang-rt-14-dev time
   locales
   dpkg-dev file
