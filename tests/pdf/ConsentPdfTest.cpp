@@ -15,6 +15,7 @@
 
 #include "driver/ConsentRun.h"
 #include "driver/Tdm.h"
+#include "pdf/ConsentExport.h"
 #include "pdf/PdfTestTools.h"
 #include "report/TfrxPreviewPages.h"
 
@@ -28,22 +29,9 @@ protected:
     static void SetUpTestSuite() { test::EnsureGuiApplication(); }
 
     std::filesystem::path Export(const std::function<void(TfrxPDFExport&)>& settings = {}) {
-        const std::filesystem::path drive = dir.Path();
-        std::filesystem::create_directories(drive / "FIR");
-        test::WriteFile(drive / "FIR" / "N", "ALFA IFN;Popescu Stefan;01.02.2018\r\n");
-        setenv("CONSENTFORM_DRIVE_C", drive.c_str(), 1);
-        std::unique_ptr<Tdm> dm = Tdm::Create();
-        EXPECT_TRUE(LoadRecord(*dm));
-        EXPECT_TRUE(dm->rp->Errors().Empty());
-        TfrxPDFExport& pdf = *dm->frxPDFExport1;
-        pdf.ShowDialog = false;
-        test::FixDocumentIdentity(pdf);
-        if (settings) settings(pdf);
-        const std::filesystem::path file = drive / ("consent" + std::to_string(++m_count) + ".pdf");
-        pdf.FileName = file.string();
-        EXPECT_TRUE(dm->rp->PreviewPages().Export(&pdf));
-        EXPECT_TRUE(dm->rp->Errors().Empty());
-        unsetenv("CONSENTFORM_DRIVE_C");
+        const std::filesystem::path file =
+            dir.Path() / ("consent" + std::to_string(++m_count) + ".pdf");
+        test::ExportConsent(dir.Path(), "ALFA IFN;Popescu Stefan;01.02.2018", file, settings);
         return file;
     }
 

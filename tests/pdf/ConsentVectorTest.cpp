@@ -17,6 +17,7 @@
 #include "driver/ConsentRun.h"
 #include "driver/Tdm.h"
 #include "platform/FontResolver.h"
+#include "pdf/ConsentExport.h"
 #include "pdf/PdfTestTools.h"
 #include "report/TfrxPreviewPages.h"
 
@@ -96,22 +97,9 @@ protected:
 
     std::filesystem::path Export(const Record& record,
                                  const std::function<void(TfrxPDFExport&)>& settings) {
-        const std::filesystem::path drive = dir.Path();
-        std::filesystem::create_directories(drive / "FIR");
-        test::WriteFile(drive / "FIR" / "N", record.line + "\r\n");
-        setenv("CONSENTFORM_DRIVE_C", drive.c_str(), 1);
-        std::unique_ptr<Tdm> dm = Tdm::Create();
-        EXPECT_TRUE(LoadRecord(*dm));
-        EXPECT_TRUE(dm->rp->Errors().Empty());
-        TfrxPDFExport& pdf = *dm->frxPDFExport1;
-        pdf.ShowDialog = false;
-        test::FixDocumentIdentity(pdf);
-        if (settings) settings(pdf);
-        const std::filesystem::path file = drive / ("consent" + std::to_string(++m_count) + ".pdf");
-        pdf.FileName = file.string();
-        EXPECT_TRUE(dm->rp->PreviewPages().Export(&pdf));
-        EXPECT_TRUE(dm->rp->Errors().Empty());
-        unsetenv("CONSENTFORM_DRIVE_C");
+        const std::filesystem::path file =
+            dir.Path() / ("consent" + std::to_string(++m_count) + ".pdf");
+        test::ExportConsent(dir.Path(), record.line, file, settings);
         return file;
     }
 
