@@ -408,7 +408,8 @@ TEST_F(PdfExportTest, AFileThatCannotBeCreatedRaisesTheFrameworkMessage) {
 }
 
 TEST_F(PdfExportTest, AWriteErrorIsReportedNotSwallowed) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    // Linux always has the full device; its absence is a broken test machine, not a pass.
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
     pdf.FileName = "/dev/full";
     EXPECT_THROW(Export(3), Exception);
     // The export is idle again and can run once more.

@@ -168,7 +168,8 @@ TEST(FileSink, WritesTheFileAndReportsCreationErrors) {
 }
 
 TEST(FileSink, AFullDeviceIsAWriteErrorNotSuccess) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    // Linux always has the full device; its absence is a broken test machine, not a pass.
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
     PdfFileSink file("/dev/full");
     const std::string block(64 * 1024, 'x');
     EXPECT_THROW(
