@@ -30,8 +30,22 @@ struct Record {
     std::string fund, name, date;
 };
 
-// The sample record and three more: long names that wrap (short of pushing the body into the
-// signature block), Romanian letters and quotes, and names with apostrophes and an ampersand.
+// A fund name of 700 characters: the body no longer fits the page and goes on to a second one,
+// the signature block after it.
+std::string LongFund() {
+    const std::string words = "Casa de Ajutor Reciproc a Salariatilor si Pensionarilor din "
+                              "Judetul ";
+    std::string name;
+    while (name.size() < 700)
+        name += words;
+    name.resize(700);
+    if (name.back() == ' ') name.back() = 'X';
+    return name;
+}
+
+// The sample record and four more: long names that wrap (short of pushing the body into the
+// signature block), Romanian letters and quotes, names with apostrophes and an ampersand, and
+// a fund name so long that the form takes two pages.
 const std::vector<Record>& Records() {
     static const std::vector<Record> records = {
         {"sample", "ALFA IFN;Popescu Stefan;01.02.2018", "ALFA IFN", "Popescu Stefan",
@@ -45,6 +59,8 @@ const std::vector<Record>& Records() {
          "CAR „Înfrățirea” Brașov", "Ștefănescu Țică Ioana-Măriuță", "15.03.2021"},
         {"apostrophes", "D'Artagnan & Fiii IFN;O'Neil-Smith Ion;07.11.2000",
          "D'Artagnan & Fiii IFN", "O'Neil-Smith Ion", "07.11.2000"},
+        {"two pages", LongFund() + ";Popescu Stefan;01.02.2018", LongFund(), "Popescu Stefan",
+         "01.02.2018"},
     };
     return records;
 }
@@ -229,13 +245,26 @@ TEST_F(ConsentVectorTest, TagsInAFieldReadBackAsTyped) {
     EXPECT_EQ(Occurrences(text, record.name), 3u) << text;
 }
 
-// Grey levels of a page rendered at 150 dpi.
-QImage Render(const std::filesystem::path& file, const std::string& prefix) {
+// Grey levels of every page of a file rendered at 150 dpi.
+std::vector<QImage> RenderPages(const std::filesystem::path& file, const std::string& prefix) {
+    for (int n = 1; std::filesystem::remove(prefix + "-" + std::to_string(n) + ".png"); ++n) {
+    }
     const test::RunResult r =
         test::RunPdfTool("pdftoppm", {"-r", "150", "-gray", "-png", file.string(), prefix});
     EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
-    return QImage(QString::fromStdString(prefix + "-1.png"))
-        .convertToFormat(QImage::Format_Grayscale8);
+    std::vector<QImage> pages;
+    for (int n = 1;; ++n) {
+        QImage page(QString::fromStdString(prefix + "-" + std::to_string(n) + ".png"));
+        if (page.isNull()) break;
+        pages.push_back(page.convertToFormat(QImage::Format_Grayscale8));
+    }
+    return pages;
+}
+
+// The first page only.
+QImage Render(const std::filesystem::path& file, const std::string& prefix) {
+    std::vector<QImage> pages = RenderPages(file, prefix);
+    return pages.empty() ? QImage() : pages.front();
 }
 
 // The page softened by a 3 x 3 box: a stem drawn a little lighter or darker by another
@@ -306,17 +335,23 @@ TEST_F(ConsentVectorTest, RendersLikeThePicturePage) {
         const std::filesystem::path picture = Export(record, {});
         const std::string prefix =
             std::string(CF_BINARY_DIR) + "/consent_vector_" + std::to_string(vectorPages.size());
-        const QImage v = Render(vector, prefix + "_text");
-        const QImage p = Render(picture, prefix + "_picture");
-        ASSERT_FALSE(v.isNull());
-        ASSERT_FALSE(p.isNull());
-        QImage marks;
-        const double d = Difference(v, p, &marks);
-        marks.save(QString::fromStdString(prefix + "_marks.png"));
-        std::cout << record.label << ": " << d * 100 << " % of the pixels differ (tolerance "
-                  << kRenderTolerance * 100 << " %)\n";
-        EXPECT_LE(d, kRenderTolerance);
-        vectorPages.push_back(v);
+        const std::vector<QImage> v = RenderPages(vector, prefix + "_text");
+        const std::vector<QImage> p = RenderPages(picture, prefix + "_picture");
+        ASSERT_FALSE(v.empty());
+        ASSERT_EQ(v.size(), p.size()) << "both roads give the same pages";
+        for (std::size_t page = 0; page < v.size(); ++page) {
+            QImage marks;
+            const double d = Difference(v[page], p[page], &marks);
+            marks.save(
+                QString::fromStdString(prefix + "_marks-" + std::to_string(page + 1) + ".png"));
+            std::cout << record.label << ", page " << page + 1 << ": " << d * 100
+                      << " % of the pixels differ (tolerance " << kRenderTolerance * 100 << " %)\n";
+            EXPECT_LE(d, kRenderTolerance) << "page " << page + 1;
+        }
+        if (record.fund == LongFund()) {
+            EXPECT_EQ(v.size(), 2u) << "the long fund name takes the form onto a second page";
+        }
+        vectorPages.push_back(v.front());
     }
     // The measure sees a real difference: the text page of one record against the picture page
     // of another.
