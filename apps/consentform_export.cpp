@@ -13,6 +13,8 @@
 
 #include <QGuiApplication>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -172,6 +174,10 @@ static int RunExport(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+    // Each form allocates and frees buffers of some megabytes (page content, JPEG, deflate): kept
+    // in the heap instead of mapped and unmapped each time, they are not faulted in anew per form.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     // Errors that nothing below has caught end the run here, with their message.
     try {
         return RunExport(argc, argv);

@@ -1,6 +1,7 @@
 // The picture road: a view drawn by its own drawing code on a bitmap, embedded as inline JPEG.
 #include "pdf/PdfPageContent.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -51,7 +52,7 @@ void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges)
             border = 2;
         }
 
-        // A 24-bit bitmap with s spare columns and rows, white where the view paints nothing.
+        // A bitmap with s spare columns and rows, white where the view paints nothing.
         const int width = Round(s * dx) + s, height = Round(s * dy) + s;
         TBitmap bitmap(width, height);
         // The scale does the rest of the resolution.
@@ -74,8 +75,10 @@ void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges)
         WriteContentLine(out, "ID");
         const bool vector = dynamic_cast<TfrxCustomLineView*>(&view) != nullptr ||
                             dynamic_cast<TfrxShapeView*>(&view) != nullptr;
-        EncodeJpeg(bitmap.Bits(), width, height, bitmap.BytesPerLine(), barCode || vector ? 95 : 90,
-                   out);
+        // The bitmap's 32-bit pixels go to the encoder as they lie in memory.
+        EncodeJpeg(
+            bitmap.Bits(), width, height, bitmap.BytesPerLine(), barCode || vector ? 95 : 90, out,
+            std::endian::native == std::endian::little ? JpegPixels::Bgrx : JpegPixels::Xrgb);
         WriteContentLine(out, "");
         WriteContentLine(out, "EI");
         WriteContentLine(out, "Q");

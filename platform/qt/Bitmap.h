@@ -1,4 +1,4 @@
-// A 24-bit bitmap with a canvas, for drawing views into pixels without touching Qt.
+// A 32-bit bitmap with a canvas, for drawing views into pixels without touching Qt.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +10,13 @@ namespace cf {
 
 class Canvas;
 
-// A white bitmap of RGB pixels (3 bytes each, red first). It paints through a screen canvas of
-// 96 pixels per inch; text needs a running QGuiApplication, as on every Qt canvas.
+// A white bitmap of RGB pixels, each a 32-bit word 0xFFRRGGBB in the machine's byte order (blue
+// first on a little-endian machine). It paints through a screen canvas of 96 pixels per inch;
+// text needs a running QGuiApplication, as on every Qt canvas.
+//
+// The pixel memory of a bitmap that ends is kept for the next bitmap of the same size (a few
+// sizes, process-wide), which is only filled white again: the forms of a bulk run draw their
+// memos without allocating and faulting in megabytes each time.
 class TBitmap {
 public:
     // Raises cf::Exception "Cannot create a bitmap of W x H pixels" when it cannot be allocated.
@@ -28,8 +33,10 @@ public:
     const std::uint8_t* Bits() const;
     std::ptrdiff_t BytesPerLine() const;
 
-private:
+    // The pixel memory (a Qt image), known only inside the bitmap's implementation.
     struct Image;
+
+private:
     std::unique_ptr<Image> m_image;
 };
 

@@ -1,0 +1,63 @@
+// The bitmaps the PDF writer draws memos into: their pixel words, and their memory kept for the
+// next bitmap of the same size.
+#include "platform/Canvas.h"
+#include "platform/Color.h"
+#include "platform/qt/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace cf {
+namespace {
+
+// The pixel word at (x, y): 0xFFRRGGBB in the machine's byte order.
+std::uint32_t Pixel(const TBitmap& bitmap, int x, int y) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, bitmap.Bits() + y * bitmap.BytesPerLine() + x * 4, sizeof word);
+    return word;
+}
+
+void FillRed(TBitmap& bitmap, const TRect& rect) {
+    bitmap.Paint([&](Canvas& canvas) {
+        canvas.SetBrush(clRed, CanvasBrush::Solid);
+        canvas.FillRect(rect);
+    });
+}
+
+TEST(BitmapTest, PixelsAreWordsOfOpaqueRgb) {
+    TBitmap bitmap(7, 5);
+    ASSERT_GE(bitmap.BytesPerLine(), 7 * 4);
+    FillRed(bitmap, {2, 1, 4, 3});
+    EXPECT_EQ(Pixel(bitmap, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(bitmap, 2, 1), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(bitmap, 3, 2), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(bitmap, 4, 3), 0xFFFFFFFFu);
+}
+
+TEST(BitmapTest, NextBitmapOfTheSameSizeReusesTheMemoryAndStartsWhite) {
+    const std::uint8_t* memory = nullptr;
+    {
+        TBitmap first(301, 203);
+        FillRed(first, {0, 0, 301, 203});
+        ASSERT_EQ(Pixel(first, 300, 202), 0xFFFF0000u);
+        memory = first.Bits();
+    }
+    {
+        TBitmap other(97, 203); // another size takes memory of its own
+        EXPECT_NE(other.Bits(), memory);
+        FillRed(other, {0, 0, 97, 203});
+    }
+    TBitmap second(301, 203);
+    EXPECT_EQ(second.Bits(), memory);
+    for (int y = 0; y < second.Height(); ++y)
+        for (int x = 0; x < second.Width(); ++x)
+            ASSERT_EQ(Pixel(second, x, y), 0xFFFFFFFFu) << "at " << x << ", " << y;
+    // While the second one lives, a third of the size has memory of its own.
+    TBitmap third(301, 203);
+    EXPECT_NE(third.Bits(), memory);
+}
+
+} // namespace
+} // namespace cf
