@@ -7,6 +7,7 @@
 #include "driver/RecordLine.h"
 #include "driver/RecordText.h"
 #include "driver/Tdm.h"
+#include "pdf/PdfFileSink.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
 #include "platform/TextModeFile.h"
@@ -14,6 +15,7 @@
 #include "report/frxParsePageNumbers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,14 +42,14 @@ void Report(const std::string& recordFile, const std::string& what) {
 }
 
 RecordOutcome ExportRecord(Tdm& dm, const PendingRecord& record, const std::string& recordFile,
-                           const std::vector<ExportStep>& apply) {
+                           const std::vector<ExportStep>& apply, std::string& writtenPath) {
     try {
         PrepareRecordLine(dm, record.Line);
         if (!dm.rp->Errors().Empty()) {
             Report(recordFile, "preparation failed");
             return RecordOutcome::PreparationFailed;
         }
-        const RecordOutcome outcome = ExportPreparedPage(dm, apply, record.FileName);
+        const RecordOutcome outcome = ExportPreparedPage(dm, apply, record.FileName, writtenPath);
         if (outcome != RecordOutcome::Written) Report(recordFile, "export failed");
         return outcome;
     } catch (const Exception& e) {
@@ -85,10 +87,84 @@ struct WorkerResult {
     RecordOutcome Outcome;
 };
 
+void PrintWritten(const std::string& path) {
+    // A path for a terminal that also shows the progress line takes a line of its own.
+    if (BulkProgress::Shown() && ::isatty(STDOUT_FILENO)) BulkProgress::ClearLine();
+    std::printf("%s\n", PrintableForTerminal(path).c_str());
+}
+
+// Exports records one after another on one data module. The written files wait in a batch until
+// it is committed; only then are their paths printed and their records reported done.
+class RecordExporter {
+public:
+    // Files committed together: at most this many, or as many as this time gives.
+    static constexpr std::size_t kBatchFiles = 64;
+    static constexpr std::chrono::milliseconds kBatchTime{500};
+
+    RecordExporter(const std::vector<ExportStep>& apply,
+                   const std::vector<std::string>& recordFiles,
+                   std::function<void(size_t, RecordOutcome)> done)
+        : m_apply(apply), m_recordFiles(recordFiles), m_done(std::move(done)), m_dm(Tdm::Create()) {
+    }
+
+    void Export(const PendingRecord& record) {
+        std::string path;
+        const RecordOutcome outcome =
+            ExportRecord(*m_dm, record, m_recordFiles[record.Index], m_apply, path);
+        if (outcome != RecordOutcome::Written) {
+            m_done(record.Index, outcome);
+            return;
+        }
+        if (m_waiting.empty()) m_batchStart = std::chrono::steady_clock::now();
+        m_waiting.push_back({record.Index, std::move(path)});
+        if (m_waiting.size() >= kBatchFiles ||
+            std::chrono::steady_clock::now() - m_batchStart >= kBatchTime)
+            Commit();
+    }
+
+    // Makes the waiting files durable and reports their records.
+    void Commit() {
+        if (m_waiting.empty()) return;
+        const std::vector<std::string> failed = m_batch.Commit();
+        for (const Waiting& waiting : m_waiting) {
+            if (std::find(failed.begin(), failed.end(), waiting.Path) != failed.end()) {
+                Report(m_recordFiles[waiting.Index], "Stream write error");
+                m_done(waiting.Index, RecordOutcome::ExportFailed);
+            } else {
+                PrintWritten(waiting.Path);
+                m_done(waiting.Index, RecordOutcome::Written);
+            }
+        }
+        m_waiting.clear();
+    }
+
+private:
+    struct Waiting {
+        size_t Index;
+        std::string Path; // as the file sink was given it
+    };
+
+    const std::vector<ExportStep>& m_apply;
+    const std::vector<std::string>& m_recordFiles;
+    std::function<void(size_t, RecordOutcome)> m_done;
+    PdfFileBatch m_batch; // opened before and closed after every export of the data module
+    std::unique_ptr<Tdm> m_dm;
+    std::vector<Waiting> m_waiting;
+    std::chrono::steady_clock::time_point m_batchStart;
+};
+
 } // namespace
 
 RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
                                  const std::string& fileName) {
+    std::string path;
+    const RecordOutcome outcome = ExportPreparedPage(dm, apply, fileName, path);
+    if (outcome == RecordOutcome::Written) PrintWritten(path);
+    return outcome;
+}
+
+RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
+                                 const std::string& fileName, std::string& writtenPath) {
     if (!dm.rp->Errors().Empty()) return RecordOutcome::PreparationFailed;
     TfrxPDFExport& pdf = *dm.frxPDFExport1;
     pdf.ShowDialog = false;
@@ -107,9 +183,7 @@ RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
     }
     if (!dm.rp->PreviewPages().Export(&pdf) || !dm.rp->Errors().Empty())
         return RecordOutcome::ExportFailed;
-    // A path for a terminal that also shows the progress line takes a line of its own.
-    if (BulkProgress::Shown() && ::isatty(STDOUT_FILENO)) BulkProgress::ClearLine();
-    std::printf("%s\n", PrintableForTerminal(MapDrivePath(pdf.FileName)).c_str());
+    writtenPath = MapDrivePath(pdf.FileName);
     return RecordOutcome::Written;
 }
 
@@ -158,11 +232,13 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
     const int jobs = std::max(1, std::min<int>(Jobs, static_cast<int>(pending.size())));
     if (jobs == 1) {
         if (StartWorker) StartWorker();
-        std::unique_ptr<Tdm> dm = Tdm::Create();
-        for (const PendingRecord& record : pending) {
-            outcomes[record.Index] = ExportRecord(*dm, record, recordFiles[record.Index], Apply);
-            progress.Add(outcomes[record.Index] != RecordOutcome::Written);
-        }
+        RecordExporter exporter(Apply, recordFiles, [&](size_t index, RecordOutcome outcome) {
+            outcomes[index] = outcome;
+            progress.Add(outcome != RecordOutcome::Written);
+        });
+        for (const PendingRecord& record : pending)
+            exporter.Export(record);
+        exporter.Commit();
         return outcomes;
     }
 
@@ -181,15 +257,18 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
         // Whole lines, so that the workers' paths do not mix within a line.
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         if (StartWorker) StartWorker();
-        std::unique_ptr<Tdm> dm = Tdm::Create();
-        for (size_t p = static_cast<size_t>(k); p < pending.size();
-             p += static_cast<size_t>(jobs)) {
-            const PendingRecord& record = pending[p];
-            WorkerResult result{static_cast<std::uint32_t>(record.Index),
-                                ExportRecord(*dm, record, recordFiles[record.Index], Apply)};
-            std::fflush(nullptr);
-            if (::write(fds[1], &result, sizeof result) != static_cast<ssize_t>(sizeof result))
-                break;
+        bool parentGone = false;
+        {
+            RecordExporter exporter(Apply, recordFiles, [&](size_t index, RecordOutcome outcome) {
+                const WorkerResult result{static_cast<std::uint32_t>(index), outcome};
+                std::fflush(nullptr);
+                if (::write(fds[1], &result, sizeof result) != static_cast<ssize_t>(sizeof result))
+                    parentGone = true;
+            });
+            for (size_t p = static_cast<size_t>(k); p < pending.size() && !parentGone;
+                 p += static_cast<size_t>(jobs))
+                exporter.Export(pending[p]);
+            if (!parentGone) exporter.Commit();
         }
         std::fflush(nullptr);
         ::_exit(0); // the parent owns everything else the process holds

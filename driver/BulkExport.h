@@ -25,6 +25,10 @@ using ExportStep = std::function<void(TfrxPDFExport&)>;
 RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
                                  const std::string& fileName);
 
+// The same without printing: when the page was written, `writtenPath` receives the file's path.
+RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
+                                 const std::string& fileName, std::string& writtenPath);
+
 struct BulkExport {
     std::vector<ExportStep> Apply;
     // The folder that receives every Halvor_<name>.pdf; empty for the preset folder C:\Vantory.
@@ -36,7 +40,9 @@ struct BulkExport {
 
     // Exports every record file and gives the outcome of each, in the order given. Written paths
     // go to standard output (in the order written), failures with their record file's name to
-    // standard error. Two records that name the same file: the later one fails.
+    // standard error. Two records that name the same file: the later one fails. The files are
+    // made durable in batches (a few dozen forms, or half a second's worth): a path is printed,
+    // and a record counted as written, only once its file is on the disk under its name.
     std::vector<RecordOutcome> Run(const std::vector<std::string>& recordFiles) const;
 };
 

@@ -1,12 +1,15 @@
-// A stage that writes the bytes to a new file which replaces the named one only when finished.
+// A stage that writes the bytes to a new file which replaces the named one only when finished,
+// and a batch of such files made durable together.
 #include "pdf/PdfFileSink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/Exception.h"
 
@@ -53,6 +56,12 @@ bool PdfFileSink::Descriptor::Close() noexcept {
     m_fd = -1;
     return ::close(fd) == 0;
 }
+
+PdfFileSink::PdfFileSink(PdfFileSink&& other) noexcept
+    : m_fileName(std::move(other.m_fileName)), m_baseName(std::move(other.m_baseName)),
+      m_folder(std::move(other.m_folder)), m_file(std::move(other.m_file)),
+      m_tempName(std::exchange(other.m_tempName, {})), m_direct(other.m_direct),
+      m_unnamed(std::exchange(other.m_unnamed, false)) {}
 
 PdfFileSink::PdfFileSink(const std::string& fileName) : m_fileName(fileName) {
     const Exception cannotCreate("Cannot create file " + fileName);
@@ -134,7 +143,7 @@ void PdfFileSink::Write(const char* data, std::size_t length) {
     m_buffer.insert(m_buffer.end(), data, data + length);
 }
 
-void PdfFileSink::Commit() {
+void PdfFileSink::PutInPlace() {
     if (m_unnamed) {
         // Name the file in its folder, then move the name over the target.
         const std::string self = "/proc/self/fd/" + std::to_string(m_file.Get());
@@ -153,7 +162,6 @@ void PdfFileSink::Commit() {
     if (::renameat(m_folder.Get(), m_tempName.c_str(), m_folder.Get(), m_baseName.c_str()) != 0)
         throw Exception("Stream write error");
     m_tempName.clear();
-    ::fsync(m_folder.Get()); // the new name itself survives a crash
 }
 
 void PdfFileSink::Finish() {
@@ -164,12 +172,81 @@ void PdfFileSink::Finish() {
             if (!m_file.Close()) throw Exception("Stream write error");
             return;
         }
+        if (PdfFileBatch* batch = PdfFileBatch::Current()) {
+            batch->m_files.push_back(
+                std::unique_ptr<PdfFileSink>(new PdfFileSink(std::move(*this))));
+            return;
+        }
         if (::fsync(m_file.Get()) != 0) throw Exception("Stream write error");
-        Commit();
+        PutInPlace();
+        ::fsync(m_folder.Get()); // the new name itself survives a crash
     } catch (...) {
         Abandon();
         throw;
     }
+}
+
+PdfFileBatch*& PdfFileBatch::Current() {
+    thread_local PdfFileBatch* current = nullptr;
+    return current;
+}
+
+PdfFileBatch::PdfFileBatch() : m_outer(Current()) {
+    Current() = this;
+}
+
+PdfFileBatch::~PdfFileBatch() {
+    Current() = m_outer;
+}
+
+std::vector<std::string> PdfFileBatch::Commit() {
+    std::vector<std::unique_ptr<PdfFileSink>> files = std::move(m_files);
+    m_files.clear();
+    std::vector<std::string> failed;
+    auto fail = [&failed](std::unique_ptr<PdfFileSink>& file) {
+        failed.push_back(file->m_fileName);
+        file.reset(); // the temporary file goes, the old one stays
+    };
+
+    // One sync of each file system writes every file's data and inode (and reports a write
+    // error that any of them met, failing them all).
+    std::vector<std::pair<dev_t, bool>> fileSystems;
+    for (std::unique_ptr<PdfFileSink>& file : files) {
+        struct stat st {};
+        if (::fstat(file->m_file.Get(), &st) != 0) {
+            fail(file);
+            continue;
+        }
+        auto synced = std::find_if(fileSystems.begin(), fileSystems.end(),
+                                   [&](const auto& fs) { return fs.first == st.st_dev; });
+        if (synced == fileSystems.end())
+            synced = fileSystems.insert(fileSystems.end(),
+                                        {st.st_dev, ::syncfs(file->m_file.Get()) == 0});
+        if (!synced->second) fail(file);
+    }
+
+    // Then the names, and one sync of each folder for all the names in it.
+    std::vector<std::pair<dev_t, ino_t>> folders;
+    std::vector<PdfFileSink*> folderOwners;
+    for (std::unique_ptr<PdfFileSink>& file : files) {
+        if (!file) continue;
+        try {
+            file->PutInPlace();
+        } catch (const Exception&) {
+            fail(file);
+            continue;
+        }
+        struct stat st {};
+        const bool known = ::fstat(file->m_folder.Get(), &st) == 0;
+        const std::pair folder(st.st_dev, st.st_ino);
+        if (!known || std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            if (known) folders.push_back(folder);
+            folderOwners.push_back(file.get());
+        }
+    }
+    for (PdfFileSink* owner : folderOwners)
+        ::fsync(owner->m_folder.Get()); // as for a single file: the new names survive a crash
+    return failed;
 }
 
 } // namespace cf

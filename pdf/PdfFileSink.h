@@ -1,7 +1,9 @@
-// A stage that writes the bytes to a new file which replaces the named one only when finished.
+// A stage that writes the bytes to a new file which replaces the named one only when finished,
+// and a batch of such files made durable together.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@ namespace cf {
 // sink destroyed or abandoned without Finish removes its temporary file. A symbolic link at the
 // target is replaced, never followed. A target that is a device or a pipe (/dev/stdout) is
 // written directly.
+//
+// While a PdfFileBatch is open on the thread, Finish hands the written file to the batch instead,
+// which makes it durable and puts it under its name later, together with the others.
 class PdfFileSink : public PdfSink {
 public:
     // Raises cf::Exception "Cannot create file <name>" when the file cannot be created.
@@ -35,6 +40,11 @@ public:
     const std::string& FileName() const { return m_fileName; }
 
 private:
+    friend class PdfFileBatch;
+
+    // Takes over the other sink's file; the other one is left with none.
+    PdfFileSink(PdfFileSink&& other) noexcept;
+
     // A POSIX file descriptor, closed by its destructor.
     class Descriptor {
     public:
@@ -54,7 +64,9 @@ private:
 
     void OpenTemporary();
     void Flush();
-    void Commit();
+    // Names the flushed file in its folder if it is unnamed, closes it and renames it over the
+    // target; raises cf::Exception "Stream write error" when that fails.
+    void PutInPlace();
 
     std::string m_fileName;
     std::string m_baseName; // the target's name inside its folder
@@ -64,6 +76,35 @@ private:
     bool m_direct = false;  // a device or pipe written in place
     bool m_unnamed = false; // created with O_TMPFILE, named only when finished
     std::vector<char> m_buffer;
+};
+
+// Files finished together. While a batch is open, every file sink finished on the same thread
+// hands it its file: written, but neither durable nor under its name yet (unnamed where the file
+// system allows, so that a killed process leaves nothing behind; the old file stays as it was).
+// Commit then makes them all durable with one sync of their file system and one of each folder,
+// instead of two waits for the disk per file. Batches nest; the innermost one takes the files.
+class PdfFileBatch {
+public:
+    PdfFileBatch();
+    // Drops the files not committed: the old files stay.
+    ~PdfFileBatch();
+    PdfFileBatch(const PdfFileBatch&) = delete;
+    PdfFileBatch& operator=(const PdfFileBatch&) = delete;
+
+    // The files handed over and not committed yet.
+    std::size_t Size() const { return m_files.size(); }
+
+    // Syncs the files' data to the disk, renames each over its target and syncs each folder.
+    // Gives the names (as the sinks were given them) of the files that did not reach their
+    // place; their old files stay. The batch is empty afterwards.
+    std::vector<std::string> Commit();
+
+private:
+    friend class PdfFileSink;
+    static PdfFileBatch*& Current();
+
+    std::vector<std::unique_ptr<PdfFileSink>> m_files;
+    PdfFileBatch* m_outer;
 };
 
 } // namespace cf
