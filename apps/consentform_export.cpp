@@ -132,6 +132,14 @@ static int RunExport(int argc, char** argv) {
         if (std::string error = check(step); !error.empty()) return Usage(error);
         apply.push_back(std::move(step));
     }
+    // Options that are fine one by one may still exclude each other.
+    {
+        TfrxPDFExport probe;
+        for (const cf::ExportStep& step : apply)
+            step(probe);
+        if (std::string conflict = cf::PdfOptionConflict(probe); !conflict.empty())
+            return Usage(conflict);
+    }
     // The PDF writer draws memos with tags through Qt's raster painter, whose text needs an
     // application object; it is started when text is first drawn into a bitmap (in each bulk
     // worker its own). No window is ever shown, so no display is needed either.

@@ -198,6 +198,12 @@ void ApplyFlag(const PdfExportOption& o, std::string_view flag, const std::strin
     }
 }
 
+std::string PdfOptionConflict(const TfrxPDFExport& e) {
+    if (e.PDFA && (!e.UserPassword.empty() || !e.OwnerPassword.empty()))
+        return "a PDF/A file cannot be protected: --pdfa takes no password";
+    return {};
+}
+
 std::string FlagHelp(std::span<const PdfExportOption> options) {
     const TfrxPDFExport defaults;
     std::string help;

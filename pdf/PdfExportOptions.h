@@ -71,6 +71,10 @@ void CopyOptionControls(std::span<const PdfExportOption> options,
 const PdfExportOption* FindFlag(std::span<const PdfExportOption> options, std::string_view flag);
 void ApplyFlag(const PdfExportOption& option, std::string_view flag, const std::string& value,
                TfrxPDFExport& e);
+// Options that exclude each other: the message that says why, or empty when they agree. An
+// archive file (PDFA) cannot be protected by a password.
+std::string PdfOptionConflict(const TfrxPDFExport& e);
+
 // The help lines of the flags, each "  --flag ARG" padded to 24 columns and the help text.
 std::string FlagHelp(std::span<const PdfExportOption> options);
 

@@ -189,6 +189,7 @@ void PdfFontWriter::WriteFont(TfrxPDFFont& font) {
     m_out.WriteLn("/CIDSystemInfo " + ObjNumberRef(systemInfo));
     m_out.WriteLn("/FontDescriptor " + ObjNumberRef(descriptor));
     m_out.WriteLn(WidthsLine(font));
+    if (m_settings.Archive) m_out.WriteLn("/CIDToGIDMap /Identity");
     m_out.WriteLn(">>");
     m_out.WriteLn("endobj");
 

@@ -25,6 +25,9 @@ struct PdfFontWriteSettings {
     TfrxPDFEncryption Encryption = TfrxPDFEncryption::RC4;
     // Every stream's data followed by an end of line that /Length does not count.
     bool EndOfLineAfterData = false;
+    // An archive file: the CID font says in so many words that it maps CIDs to glyphs by
+    // identity.
+    bool Archive = false;
 };
 
 class PdfFontWriter {

@@ -60,6 +60,7 @@ void TfrxPDFExport::AddLink(const std::string& url, const std::string& rect) {
     WriteLn("<<");
     WriteLn("/Subtype /Link");
     WriteLn("/Rect [" + rect + "]");
+    if (m_archiveOn) WriteLn("/F 4"); // printed, as archive files want every annotation
     WriteLn("/BS << /W 0 >>");
     WriteLn("/A <<");
     WriteLn("/URI " + uri);
@@ -74,7 +75,8 @@ void TfrxPDFExport::WritePendingLinks() {
     for (const PendingLink& link : m_pendingLinks) {
         m_xref.SetOffset(link.Number, OutputStream().Position());
         std::string object = IntToStr(link.Number) + " 0 obj\n<< /Type /Annot\n/Subtype /Link\n" +
-                             "/Rect [" + link.Rect + "]\n/Border [16 16 0]\n";
+                             "/Rect [" + link.Rect + "]\n/Border [16 16 0]\n" +
+                             (m_archiveOn ? "/F 4\n" : "");
         // The destination names the target page's object; a page that was not exported
         // leaves the link without a destination.
         for (std::size_t slot = 0; slot < m_pageTable.size() && slot < m_pageObjects.size();

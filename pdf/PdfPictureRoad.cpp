@@ -70,7 +70,8 @@ void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges)
         WriteContentLine(out, "/H " + IntToStr(height));
         WriteContentLine(out, "/CS /RGB");
         WriteContentLine(out, "/BPC 8");
-        WriteContentLine(out, "/I true");
+        // Archive files may not ask readers to interpolate.
+        if (!pdf.ArchiveOn()) WriteContentLine(out, "/I true");
         WriteContentLine(out, "/F [/DCT]");
         WriteContentLine(out, "ID");
         const bool vector = dynamic_cast<TfrxCustomLineView*>(&view) != nullptr ||

@@ -19,6 +19,11 @@ std::string Dictionary(PdfStreamKind kind, bool compressed, std::size_t written,
     if (kind == PdfStreamKind::Plain)
         return compressed ? "<< /Length " + length + " /Filter /FlateDecode >>"
                           : "<< /Length " + length + " >>";
+    if (kind == PdfStreamKind::Metadata)
+        return "<< /Type /Metadata /Subtype /XML /Length " + length + " >>";
+    if (kind == PdfStreamKind::RgbProfile)
+        return compressed ? "<< /N 3 /Length " + length + " /Filter /FlateDecode >>"
+                          : "<< /N 3 /Length " + length + " >>";
     if (kind == PdfStreamKind::PageContent)
         return compressed
                    ? "<< /Filter /FlateDecode /Length " + length + " /Length1 " + length1 + " >>"
@@ -36,6 +41,8 @@ bool EndOfLineAfter(PdfStreamKind kind, const PdfStreamSettings& settings,
         return settings.Compressed || (!written.empty() && written.back() != '\n');
     case PdfStreamKind::FontFile:
     case PdfStreamKind::Plain:
+    case PdfStreamKind::Metadata:
+    case PdfStreamKind::RgbProfile:
         return true;
     case PdfStreamKind::ToUnicode:
         return false;
@@ -49,19 +56,21 @@ void WriteStreamObject(PdfOutput& out, const PdfStreamSettings& settings, PdfStr
                        int objNumber, std::string_view data) {
     std::string deflated;
     std::string_view written = data;
-    if (settings.Compressed) {
+    const bool inClear = kind == PdfStreamKind::Metadata;
+    const bool compressed = settings.Compressed && !inClear;
+    if (compressed) {
         deflated = frxDeflateStream(data);
         written = deflated;
     }
     // Encrypted first, so that /Length is the length of what is written also for a cipher
     // that changes it.
     PdfMemorySink encrypted;
-    if (settings.EncryptionOn) {
+    if (settings.EncryptionOn && !inClear) {
         EncryptStream(settings.Encryption, written, encrypted, settings.FileKey, objNumber);
         written = encrypted.Bytes();
     }
     out.WriteLn(ObjNumber(objNumber));
-    out.WriteLn(Dictionary(kind, settings.Compressed, written.size(), data.size()));
+    out.WriteLn(Dictionary(kind, compressed, written.size(), data.size()));
     out.WriteLn("stream");
     out.Write(written);
     if (EndOfLineAfter(kind, settings, written)) out.WriteLn("");

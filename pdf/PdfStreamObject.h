@@ -24,6 +24,12 @@ enum class PdfStreamKind {
     // "<< /Length z /Filter /FlateDecode >>" or "<< /Length n >>"; the data is always followed by
     // an end of line (a font subset's CIDSet).
     Plain,
+    // "<< /Type /Metadata /Subtype /XML /Length n >>": an XMP packet, which readers look for in
+    // clear, so written as given whatever the settings say; followed by an end of line.
+    Metadata,
+    // "<< /N 3 /Length z /Filter /FlateDecode >>" or "<< /N 3 /Length n >>": an RGB colour
+    // profile; followed by an end of line.
+    RgbProfile,
 };
 
 // What the stream objects of one document share.

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "pdf/IShellOpener.h"
+#include "pdf/PdfArchive.h"
 #include "pdf/PdfFileSink.h"
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfPath.h"
@@ -193,6 +194,8 @@ bool TfrxPDFExport::Start() {
         FileName = DefaultPath + "\\" + FileName;
 
     m_encryptionOn = !OwnerPassword.empty() || !UserPassword.empty();
+    if (PDFA && m_encryptionOn) throw Exception("A PDF/A file cannot be protected by a password");
+    m_archiveOn = PDFA;
 
     CloseOutput();
     if (Stream) {
@@ -214,8 +217,15 @@ bool TfrxPDFExport::Start() {
         EmbeddedFonts = EmbedFontsIfProtected;
     }
     m_outlineSource = Outline;
-    // AES-256 protection is a PDF 1.7 extension (level 8) of Adobe's.
-    WriteLn(Aes256On() ? "%PDF-1.7" : "%PDF-1.5");
+    if (m_archiveOn) {
+        // PDF/A-1 is built on PDF 1.4; the comment line of four bytes above 127 marks the file
+        // as binary.
+        WriteLn("%PDF-1.4");
+        WriteLn("%\xE2\xE3\xCF\xD3");
+    } else {
+        // AES-256 protection is a PDF 1.7 extension (level 8) of Adobe's.
+        WriteLn(Aes256On() ? "%PDF-1.7" : "%PDF-1.5");
+    }
     UpdateXRef(); // object 1: the page tree, written by Finish
     return true;
 }
@@ -282,23 +292,33 @@ void TfrxPDFExport::WriteInfo() {
     const int i = UpdateXRef();
     WriteLn(ObjNumber(i));
     WriteLn("<<");
-    WriteLn("/Title " + PrepareString(Title, i));
-    WriteLn("/Author " + PrepareString(Author, i));
-    WriteLn("/Subject " + PrepareString(Subject, i));
-    WriteLn("/Keywords " + PrepareString(Keywords, i));
-    WriteLn("/Creator " + PrepareString(Creator, i));
-    WriteLn("/Producer " + PrepareString(Producer, i));
+    // An archive file leaves out the empty texts, which its XMP packet cannot say alike.
+    auto text = [this, i](const char* key, const std::u16string& value) {
+        if (!m_archiveOn || !value.empty()) WriteLn(key + PrepareString(value, i));
+    };
+    text("/Title ", Title);
+    text("/Author ", Author);
+    text("/Subject ", Subject);
+    text("/Keywords ", Keywords);
+    text("/Creator ", Creator);
+    text("/Producer ", Producer);
 
-    std::tm local{};
+    // The clock is read once; the XMP packet of an archive file takes the same time.
     if (FixedTime) {
-        local = *FixedTime;
+        m_time = *FixedTime;
+        m_utcOffset = 0;
     } else {
         std::time_t now = std::time(nullptr);
-        localtime_r(&now, &local);
+        localtime_r(&now, &m_time);
+        m_utcOffset = m_time.tm_gmtoff;
     }
-    const std::string date = "D:" + IntToStr(local.tm_year + 1900) + TwoDigits(local.tm_mon + 1) +
-                             TwoDigits(local.tm_mday) + TwoDigits(local.tm_hour) +
-                             TwoDigits(local.tm_min) + TwoDigits(local.tm_sec);
+    const std::tm& local = m_time;
+    // An archive file's dates carry their time zone, as its XMP packet's do.
+    const std::string date = m_archiveOn ? PdfDateWithZone(local, m_utcOffset)
+                                         : "D:" + IntToStr(local.tm_year + 1900) +
+                                               TwoDigits(local.tm_mon + 1) +
+                                               TwoDigits(local.tm_mday) + TwoDigits(local.tm_hour) +
+                                               TwoDigits(local.tm_min) + TwoDigits(local.tm_sec);
     if (m_encryptionOn) {
         const std::u16string wideDate(date.begin(), date.end());
         WriteLn("/CreationDate " + PrepareString(wideDate, i));
@@ -358,7 +378,23 @@ int TfrxPDFExport::WriteOutline() {
     return root;
 }
 
-void TfrxPDFExport::WriteCatalog(int outlineRoot) {
+int TfrxPDFExport::WriteMetadata() {
+    const PdfDocumentInfo info{Title,   Author,   Subject, Keywords,
+                               Creator, Producer, m_time,  m_utcOffset};
+    const int m = UpdateXRef();
+    WriteStreamObject(OutputStream(), StreamSettings(), PdfStreamKind::Metadata, m,
+                      XmpPacket(info));
+    return m;
+}
+
+int TfrxPDFExport::WriteOutputProfile() {
+    const int n = UpdateXRef();
+    WriteStreamObject(OutputStream(), StreamSettings(), PdfStreamKind::RgbProfile, n,
+                      SrgbIccProfile());
+    return n;
+}
+
+void TfrxPDFExport::WriteCatalog(int outlineRoot, int metadata, int outputProfile) {
     m_catalogNumber = UpdateXRef();
     WriteLn(ObjNumber(m_catalogNumber));
     WriteLn("<<");
@@ -367,6 +403,14 @@ void TfrxPDFExport::WriteCatalog(int outlineRoot) {
     WriteLn(Outline ? "/PageMode /UseOutlines" : "/PageMode /UseNone");
     if (outlineRoot > 0) WriteLn("/Outlines " + ObjNumberRef(outlineRoot));
     if (Aes256On()) WriteLn("/Extensions << /ADBE << /BaseVersion /1.7 /ExtensionLevel 8 >> >>");
+    if (metadata > 0) WriteLn("/Metadata " + ObjNumberRef(metadata));
+    if (outputProfile > 0) {
+        const std::string condition(kSrgbCondition);
+        WriteLn(
+            "/OutputIntents [<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (" +
+            condition + ") /Info (" + condition + ") /DestOutputProfile " +
+            ObjNumberRef(outputProfile) + " >>]");
+    }
     WriteLn("/ViewerPreferences <<");
     if (!Title.empty()) WriteLn("/DisplayDocTitle true");
     if (HideToolbar) WriteLn("/HideToolbar true");
@@ -401,7 +445,9 @@ void TfrxPDFExport::Finish() {
 
         WriteInfo();
         const int outlineRoot = m_outlineSource ? WriteOutline() : 0;
-        WriteCatalog(outlineRoot);
+        const int metadata = m_archiveOn ? WriteMetadata() : 0;
+        const int outputProfile = m_archiveOn ? WriteOutputProfile() : 0;
+        WriteCatalog(outlineRoot, metadata, outputProfile);
 
         const std::int64_t xrefOffset = OutputStream().Position();
         m_xref.Write(OutputStream());

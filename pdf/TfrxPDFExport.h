@@ -110,8 +110,10 @@ public:
     // How the stream objects of the current run are written.
     PdfStreamSettings StreamSettings() const;
     // Whether every stream's data is followed by an end of line that /Length does not count:
-    // binary AES data gets one.
-    bool EndOfLineAfterData() const { return Aes256On(); }
+    // binary AES data gets one, and so does every stream of an archive file.
+    bool EndOfLineAfterData() const { return m_archiveOn || Aes256On(); }
+    // The current run writes an archive file (PDF/A-1b).
+    bool ArchiveOn() const { return m_archiveOn; }
     // Protection is on for this run with AES-256.
     bool Aes256On() const {
         return m_encryptionOn && m_protection.Method() == TfrxPDFEncryption::AES256;
@@ -145,7 +147,10 @@ public:
 
 private:
     void WriteInfo();
-    void WriteCatalog(int outlineRoot);
+    // The XMP metadata stream and the output profile of an archive file; their numbers.
+    int WriteMetadata();
+    int WriteOutputProfile();
+    void WriteCatalog(int outlineRoot, int metadata, int outputProfile);
     int WriteOutline();
     void CloseOutput() noexcept;
     // Writes the internal link annotations once every page object has its number.
@@ -154,6 +159,11 @@ private:
     PdfProtection m_protection;
     PdfColorCache m_colorCache;
     bool m_encryptionOn = false;
+    bool m_archiveOn = false;
+    // The local time of the information dictionary's dates, read when it is written, and its
+    // offset from UTC in seconds.
+    std::tm m_time{};
+    long m_utcOffset = 0;
 
     std::unique_ptr<PdfFileSink> m_file;
     std::unique_ptr<PdfStreamSink> m_callerStream;

@@ -27,8 +27,10 @@ TfrxPDFFont& TfrxPDFExport::LookupFont(const TFont& font) {
 void TfrxPDFExport::WriteFont(TfrxPDFFont& font) {
     PdfFontWriteSettings settings;
     settings.Compressed = Compressed;
-    settings.EmbeddedFonts = EmbeddedFonts;
-    settings.SubsetFonts = SubsetFonts || VectorText;
+    // An archive file embeds every font, as a subset.
+    settings.EmbeddedFonts = EmbeddedFonts || ArchiveOn();
+    settings.SubsetFonts = SubsetFonts || VectorText || ArchiveOn();
+    settings.Archive = ArchiveOn();
     settings.EncryptionOn = EncryptionOn();
     settings.Encryption = Protection().Method();
     settings.FileKey = FileKey();

@@ -84,6 +84,8 @@ const std::map<std::string, std::string>& ExportTexts() {
         {"8708", ".pdf"},
         {"8709", "Text as text (selectable)"},
         {"8710", "Subset embedded fonts"},
+        {"8711", "PDF/A-1b (archive)"},
+        {"8712", "No passwords: a PDF/A file cannot be protected."},
         {"8962", "Security"},
         {"8964", "Owner password"},
         {"8965", "User password"},

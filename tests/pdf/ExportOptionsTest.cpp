@@ -112,12 +112,13 @@ TEST(ExportOptionTable, EveryStoredOptionSurvivesWritingAndReading) {
     changed.HideToolbar = changed.HideMenubar = changed.HideWindowUI = true;
     changed.FitWindow = changed.CenterWindow = changed.PrintScaling = true;
     changed.VectorText = changed.SubsetFonts = true;
+    changed.PDFA = true;
     changed.Encryption = TfrxPDFEncryption::AES256;
     const std::string text = WriteDesign(changed);
     for (const char* line :
          {"Compressed = False", "HTMLTags = False", "ProtectionFlags = [eCopy, eAnnot]",
           "PrintScaling = True", "OwnerPassword = 'owner'", "VectorText = True",
-          "SubsetFonts = True", "Encryption = AES256"})
+          "SubsetFonts = True", "Encryption = AES256", "PDFA = True"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
     TfrxPDFExport read;
@@ -165,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{{"--uncompressed", "--compressed"}, [](auto& e) { return e.Compressed; }},
         FlagCase{{"--embed-fonts"}, [](auto& e) { return e.EmbeddedFonts; }},
         FlagCase{{"--subset-fonts"}, [](auto& e) { return e.SubsetFonts; }},
+        FlagCase{{"--pdfa"}, [](auto& e) { return e.PDFA; }},
         FlagCase{{"--vector-text"}, [](auto& e) { return e.VectorText; }},
         FlagCase{{"--print-optimized"}, [](auto& e) { return e.PrintOptimized; }},
         FlagCase{{"--background"}, [](auto& e) { return e.Background; }},

@@ -1,0 +1,39 @@
+// What makes an archive file (PDF/A-1b) of the export: dates with their time zone, the XMP
+// metadata packet and the built-in sRGB output profile.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace cf {
+
+// The document information that the information dictionary and the XMP packet both carry.
+struct PdfDocumentInfo {
+    std::u16string Title, Author, Subject, Keywords, Creator, Producer;
+    std::tm Time{};     // local time of the export
+    long UtcOffset = 0; // seconds east of UTC at that time
+};
+
+// "D:YYYYMMDDHHmmSS" followed by the offset from UTC as "+HH'mm'" or "-HH'mm'".
+std::string PdfDateWithZone(const std::tm& time, long utcOffset);
+// "YYYY-MM-DDTHH:mm:SS" followed by the offset from UTC as "+HH:mm" or "-HH:mm".
+std::string XmpDate(const std::tm& time, long utcOffset);
+
+// The text as XML character data in UTF-8: "&", "<" and ">" as references, CR as "&#xD;",
+// characters that XML 1.0 cannot carry (other control characters, unpaired surrogates,
+// U+FFFE and U+FFFF) left out.
+std::string XmlText(std::u16string_view text);
+
+// The XMP packet of an archive file: the PDF/A-1 level B identification and every non-empty text
+// of `info` (title, author, subject, keywords, creator, producer) with the two dates, as the
+// information dictionary writes them. UTF-8, LF line ends, with padding for edits in place.
+std::string XmpPacket(const PdfDocumentInfo& info);
+
+// The sRGB IEC61966-2.1 profile (ICC version 2) built into the program.
+std::string_view SrgbIccProfile();
+
+// The output condition of that profile, as the output intent names it.
+inline constexpr std::string_view kSrgbCondition = "sRGB IEC61966-2.1";
+
+} // namespace cf
