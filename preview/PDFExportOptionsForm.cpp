@@ -198,6 +198,15 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent,
     }
     m_openCB = findChild<QCheckBox*>("OpenCB");
     m_outlineCB = findChild<QCheckBox*>("OutlineCB");
+    m_pdfaCB = findChild<QCheckBox*>("PDFACB");
+    auto* security = findChild<QGroupBox*>("SecGB");
+    if (m_pdfaCB && security) {
+        m_pdfaReason = new QLabel(Text(8712), security);
+        m_pdfaReason->setObjectName("PDFAReasonL");
+        m_pdfaReason->hide();
+        static_cast<QFormLayout*>(security->layout())->addRow(m_pdfaReason);
+        connect(m_pdfaCB, &QCheckBox::toggled, this, [this] { ArchiveChanged(); });
+    }
 
     // Each tab's groups sit at its top.
     for (int i = 0; i < m_tabs->count(); ++i)
@@ -221,6 +230,20 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent,
     layout->addLayout(buttons);
 }
 
+bool PDFExportOptionsForm::ArchiveOn() const {
+    return m_pdfaCB && m_pdfaCB->isChecked();
+}
+
+void PDFExportOptionsForm::ArchiveChanged() {
+    const bool on = ArchiveOn();
+    for (const auto& [option, control] : m_optionControls) {
+        if (option->Kind != PdfOptionKind::Password) continue;
+        control->setEnabled(!on);
+        if (auto* label = findChild<QLabel*>(LabelName(option->Control))) label->setEnabled(!on);
+    }
+    if (m_pdfaReason) m_pdfaReason->setVisible(on);
+}
+
 void PDFExportOptionsForm::Fill(const TfrxPDFExportDialog::ControlStates& c) {
     for (const auto& [option, control] : m_optionControls) {
         const PdfOptionValue value = option->GetControl(c);
@@ -241,6 +264,7 @@ void PDFExportOptionsForm::Fill(const TfrxPDFExportDialog::ControlStates& c) {
     m_pageNumbersRB->setChecked(c.PageNumbersRB);
     m_pageNumbersE->setText(AnsiToQString(c.PageNumbersE));
     m_tabs->setCurrentIndex(0);
+    ArchiveChanged();
 }
 
 void PDFExportOptionsForm::Read(TfrxPDFExportDialog::ControlStates& c) const {
@@ -251,6 +275,8 @@ void PDFExportOptionsForm::Read(TfrxPDFExportDialog::ControlStates& c) const {
             option->SetControl(c, combo->currentIndex());
         else if (option->Kind == PdfOptionKind::Text)
             option->SetControl(c, QStringToWide(static_cast<QLineEdit*>(control)->text()));
+        else if (ArchiveOn()) // the disabled password edits give no password
+            option->SetControl(c, std::string());
         else
             option->SetControl(c, QStringToAnsi(static_cast<QLineEdit*>(control)->text()));
     }

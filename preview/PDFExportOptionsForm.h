@@ -14,6 +14,7 @@
 class QCheckBox;
 class QFormLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
@@ -39,9 +40,14 @@ private:
     static void Column(QWidget* group, std::initializer_list<QWidget*> widgets);
     // The control of one option, added to its group's layout; a text or a choice gets a label.
     QWidget* OptionControl(const PdfExportOption& option);
+    // An archive file cannot be protected: while PDF/A is checked the password edits and their
+    // labels are disabled and the reason shows on the Security tab.
+    void ArchiveChanged();
+    bool ArchiveOn() const;
 
     QTabWidget* m_tabs;
-    QCheckBox *m_openCB = nullptr, *m_outlineCB = nullptr;
+    QCheckBox *m_openCB = nullptr, *m_outlineCB = nullptr, *m_pdfaCB = nullptr;
+    QLabel* m_pdfaReason = nullptr;
     QRadioButton *m_allRB, *m_curPageRB, *m_pageNumbersRB;
     QLineEdit* m_pageNumbersE;
     std::vector<std::pair<const PdfExportOption*, QWidget*>> m_optionControls;

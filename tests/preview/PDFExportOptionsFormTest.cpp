@@ -65,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         Control{"HideMenubarCB", "Hide menubar"},
         Control{"HideWindowUICB", "Hide window user interface"},
         Control{"FitWindowCB", "Fit window"}, Control{"CenterWindowCB", "Center window"},
-        Control{"PrintScalingCB", "Print scaling"}, Control{"EncryptionL", "Encryption"}),
+        Control{"PrintScalingCB", "Print scaling"}, Control{"EncryptionL", "Encryption"},
+        Control{"PDFACB", "PDF/A-1b (archive)"},
+        Control{"PDFAReasonL", "No passwords: a PDF/A file cannot be protected."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PDFExportOptionsForm, FourTabsInOrderOpeningOnExportWithAll) {
@@ -175,6 +177,59 @@ TEST(PDFExportOptionsForm, EncryptionIsAChoiceOnTheSecurityTab) {
     TfrxPDFExportDialog::ControlStates read;
     form.Read(read);
     EXPECT_EQ(read.EncryptionCB, 1);
+}
+
+// An archive file cannot be protected: checking PDF/A disables both password edits and their
+// labels and shows the reason on the Security tab; the passwords typed before are not given.
+TEST(PDFExportOptionsForm, PdfaDisablesThePasswordsAndSaysWhy) {
+    PDFExportOptionsForm form;
+    auto* pdfa = form.findChild<QCheckBox*>("PDFACB");
+    ASSERT_TRUE(pdfa);
+    EXPECT_TRUE(form.findChild<QWidget*>("ExportPage")->isAncestorOf(pdfa));
+    auto* reason = form.findChild<QLabel*>("PDFAReasonL");
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(form.findChild<QWidget*>("SecGB")->isAncestorOf(reason));
+    const char* passwordControls[] = {"OwnPassE", "UserPassE", "OwnPassL", "UserPassL"};
+    auto expectPasswords = [&](bool enabled) {
+        for (const char* name : passwordControls) {
+            auto* w = form.findChild<QWidget*>(name);
+            ASSERT_TRUE(w) << name;
+            EXPECT_EQ(w->isEnabled(), enabled) << name;
+        }
+        EXPECT_EQ(reason->isHidden(), enabled);
+    };
+
+    TfrxPDFExportDialog::ControlStates states;
+    states.OwnPassE = "owner";
+    states.UserPassE = "user";
+    form.Fill(states);
+    form.show();
+    expectPasswords(true);
+
+    QTest::mouseClick(pdfa, Qt::LeftButton, {}, QPoint(4, pdfa->height() / 2));
+    ASSERT_TRUE(pdfa->isChecked());
+    expectPasswords(false);
+    TfrxPDFExportDialog::ControlStates read;
+    form.Read(read);
+    EXPECT_TRUE(read.PDFACB);
+    EXPECT_EQ(read.OwnPassE, "");
+    EXPECT_EQ(read.UserPassE, "");
+
+    // Unchecked again, the passwords come back as they were typed.
+    pdfa->setChecked(false);
+    expectPasswords(true);
+    form.Read(read);
+    EXPECT_FALSE(read.PDFACB);
+    EXPECT_EQ(read.OwnPassE, "owner");
+    EXPECT_EQ(read.UserPassE, "user");
+
+    // Opened with PDF/A on, the passwords start disabled.
+    states.PDFACB = true;
+    PDFExportOptionsForm second;
+    second.Fill(states);
+    for (const char* name : {"OwnPassE", "UserPassE"})
+        EXPECT_FALSE(second.findChild<QWidget*>(name)->isEnabled()) << name;
+    EXPECT_FALSE(second.findChild<QLabel*>("PDFAReasonL")->isHidden());
 }
 
 // Controls of kinds the table carries but none of today's options uses: a choice, on a group that
