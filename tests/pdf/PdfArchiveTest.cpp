@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -334,6 +336,45 @@ TEST(ArchiveConsent, EveryCombinationAndHeldOutRecordIsAValidArchiveFile) {
         EXPECT_TRUE(IsValid(verdict)) << verdict;
         ExpectReadersAccept(cases[i], files[i]);
         ExpectArchiveStructure(cases[i], files[i]);
+    }
+}
+
+// From the clock, both places carry the same moment with the local zone (a POSIX zone of
+// UTC-03:30, so that no zone database is needed).
+TEST(ArchiveConsent, DatesFromTheClockCarryTheLocalZoneInBothPlaces) {
+    test::EnsureGuiApplication();
+    test::TempDir dir;
+    const char* saved = std::getenv("TZ");
+    const std::string savedZone = saved ? saved : "";
+    setenv("TZ", "XNT+3:30", 1);
+    tzset();
+    const fs::path file = dir.Path() / "clock.pdf";
+    test::ExportConsent(dir.Path() / "drive", kSample.Line, file, [](TfrxPDFExport& pdf) {
+        pdf.PDFA = true;
+        pdf.FixedTime.reset();
+    });
+    if (saved)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+
+    const std::string bytes = test::ReadFile(file);
+    const std::regex infoDate(
+        R"(/(CreationDate|ModDate) \(D:(\d{4})(\d\d)(\d\d)(\d\d)(\d\d)(\d\d)([+-]\d\d)'(\d\d)'\))");
+    const std::regex xmpDate(
+        R"(<xmp:(CreateDate|ModifyDate)>(\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)([+-]\d\d):(\d\d)</xmp:)");
+    std::vector<std::smatch> dates;
+    for (const std::regex* r : {&infoDate, &xmpDate})
+        for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), *r);
+             it != std::sregex_iterator(); ++it)
+            dates.push_back(*it);
+    ASSERT_EQ(dates.size(), 4u) << "creation and modification, in each place";
+    for (const std::smatch& d : dates) {
+        for (std::size_t i = 2; i < d.size(); ++i)
+            EXPECT_EQ(d[i].str(), dates[0][i].str()) << d[0] << " against " << dates[0][0];
+        EXPECT_EQ(d[8].str(), "-03") << d[0];
+        EXPECT_EQ(d[9].str(), "30") << d[0];
     }
 }
 
