@@ -22,6 +22,9 @@
 #include "pdf/PdfStreamObject.h"
 #include "pdf/PdfTestTools.h"
 #include "pdf/TfrxPDFExport.h"
+#include "report/TfrxLineView.h"
+#include "report/TfrxPage.h"
+#include "report/TfrxReport.h"
 
 namespace cf {
 namespace {
@@ -376,6 +379,42 @@ TEST(ArchiveConsent, DatesFromTheClockCarryTheLocalZoneInBothPlaces) {
         EXPECT_EQ(d[8].str(), "-03") << d[0];
         EXPECT_EQ(d[9].str(), "30") << d[0];
     }
+}
+
+// Link annotations of an archive file are printed (/F 4), links within the file and to the web.
+TEST(ArchiveLinks, AreFlaggedToPrintAndValidate) {
+    test::TempDir dir;
+    TfrxReport report;
+    TfrxPDFExport pdf;
+    test::FixDocumentIdentity(pdf);
+    pdf.ShowDialog = false;
+    pdf.PDFA = true;
+    pdf.Report = &report;
+    pdf.FileName = (dir.Path() / "links.pdf").string();
+    const std::vector<std::vector<std::string>> urls = {{"@2", "http://example.org/a?b=1&c"},
+                                                        {"@1"}};
+    ASSERT_TRUE(pdf.Start());
+    for (int i = 0; i < 2; ++i) {
+        TfrxReportPage page;
+        pdf.StartPage(page, i);
+        for (const std::string& url : urls[static_cast<std::size_t>(i)]) {
+            TfrxLineView line;
+            line.SetBounds(10, 10, 50, 0);
+            line.URL = url;
+            pdf.AddObject(line);
+        }
+        pdf.FinishPage(page, i);
+    }
+    pdf.Finish();
+
+    const fs::path file = dir.Path() / "links.pdf";
+    const std::string bytes = test::ReadFile(file);
+    EXPECT_EQ(Count(bytes, "/Subtype /Link"), 3u);
+    EXPECT_EQ(Count(bytes, "/F 4\n") + Count(bytes, "/F 4\r\n"), 3u) << bytes;
+    std::string details;
+    EXPECT_TRUE(test::QpdfCheck(file, &details)) << details;
+    const ValidatorRun run = Validate({file});
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
 }
 
 // A valid archive file with one clause broken in place (same length, so the cross-reference
