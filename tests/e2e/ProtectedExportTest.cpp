@@ -75,6 +75,7 @@ struct Aes256Case {
     std::vector<std::string> Options;
     const char* Permissions; // qpdf's "P = " line
     std::vector<std::string> Allowed, Withheld;
+    bool BodyAsText = false; // the memos with tags are written as text
 };
 
 class Aes256Export : public ProtectedExport, public ::testing::WithParamInterface<Aes256Case> {};
@@ -125,6 +126,13 @@ TEST_P(Aes256Export, OpensWithEitherPasswordOnlyAndKeepsItsPermissions) {
         EXPECT_NE(text.Stdout.find("CONSIMTAMANT DE PRELUCRARE"), std::string::npos)
             << option << "\n"
             << text.Stdout << text.Stderr;
+        if (c.BodyAsText) {
+            for (const char* words :
+                 {"Subsemnatul/(a) Ion Popescu,", "Nume si Prenume Ion Popescu"})
+                EXPECT_NE(text.Stdout.find(words), std::string::npos)
+                    << option << ": " << words << " in\n"
+                    << text.Stdout;
+        }
     }
     EXPECT_NE(Tool("pdftotext", {"-upw", "WRONG", Out().string(), "-"}).ExitCode, 0);
     auto info = Tool("pdfinfo", {"-upw", "USER", Out().string()});
@@ -159,7 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"--outline", "--no-copy", "--no-modify"},
                                  "P = -28\n",
                                  {"print high resolution", "modify annotations"},
-                                 {"extract for any purpose", "modify other"}}),
+                                 {"extract for any purpose", "modify other"}},
+                      Aes256Case{"VectorText",
+                                 {"--vector-text", "--no-modify"},
+                                 "P = -12\n",
+                                 {"print high resolution", "extract for any purpose"},
+                                 {"modify other"},
+                                 true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ProtectedExport, AnUnknownCipherIsAUsageError) {
