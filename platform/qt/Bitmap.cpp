@@ -7,14 +7,40 @@
 #include <QImage>
 #include <QPainter>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace cf {
 
+namespace {
+
+// Pixel memory of its own for a large bitmap: aligned to and advised as huge pages, so that the
+// first fill faults in a few 2 MB pages instead of thousands of small ones.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+struct FreeMemory {
+    void operator()(unsigned char* memory) const { std::free(memory); }
+};
+using Memory = std::unique_ptr<unsigned char, FreeMemory>;
+
+Memory AllocatePixels(std::size_t bytes) {
+    if (bytes < kHugePage) return Memory(static_cast<unsigned char*>(std::malloc(bytes)));
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    Memory memory(static_cast<unsigned char*>(std::aligned_alloc(kHugePage, rounded)));
+    if (memory) ::madvise(memory.get(), rounded, MADV_HUGEPAGE); // a hint: fine when refused
+    return memory;
+}
+
+} // namespace
+
 struct TBitmap::Image {
+    Memory Bytes; // declared first: it outlives the image drawn on it
     QImage Pixels;
 };
 
@@ -58,10 +84,17 @@ KeptImages& Kept() {
 TBitmap::TBitmap(int width, int height) : m_image(Kept().Take(width, height)) {
     if (!m_image) {
         // RGB32 is the raster painter's own format, and libjpeg-turbo reads its rows as they are.
-        m_image = std::make_unique<Image>(Image{QImage(width, height, QImage::Format_RGB32)});
-        if (m_image->Pixels.isNull())
-            throw Exception("Cannot create a bitmap of " + std::to_string(width) + " x " +
-                            std::to_string(height) + " pixels");
+        const Exception cannotCreate("Cannot create a bitmap of " + std::to_string(width) + " x " +
+                                     std::to_string(height) + " pixels");
+        if (width <= 0 || height <= 0 || width > (std::numeric_limits<int>::max() - 3) / 4)
+            throw cannotCreate;
+        const qsizetype bytesPerLine = qsizetype(width) * 4;
+        m_image = std::make_unique<Image>();
+        m_image->Bytes = AllocatePixels(std::size_t(bytesPerLine) * std::size_t(height));
+        if (!m_image->Bytes) throw cannotCreate;
+        m_image->Pixels =
+            QImage(m_image->Bytes.get(), width, height, bytesPerLine, QImage::Format_RGB32);
+        if (m_image->Pixels.isNull()) throw cannotCreate;
     }
     m_image->Pixels.fill(Qt::white);
 }
