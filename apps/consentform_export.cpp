@@ -188,7 +188,17 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     // Errors that nothing below has caught end the run here, with their message.
     try {
-        return RunExport(argc, argv);
+        const int code = RunExport(argc, argv);
+#ifndef __SANITIZE_ADDRESS__
+        // Every file the run wrote is closed, on the disk and under its name before its path was
+        // printed; what is left is freeing memory and unloading libraries, which ending the
+        // process does at once. (Built with the address sanitizer, the run ends normally, so that
+        // leaks are still found.)
+        std::fflush(nullptr);
+        std::_Exit(code);
+#else
+        return code;
+#endif
     } catch (const std::exception& e) {
         std::fprintf(stderr, "consentform-export: %s\n", e.what());
     } catch (...) {
