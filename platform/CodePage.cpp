@@ -1,6 +1,7 @@
 // Code-page conversions over iconv, with the ANSI code page taken from the user's locale.
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
@@ -23,11 +24,32 @@ IconvHandle OpenIconv(const std::string& to, const std::string& from) {
     return IconvHandle(cd);
 }
 
+// The conversion from one encoding to another, opened once per thread and kept: opening one
+// looks up and loads the converters, which costs more than converting a line. Returned in its
+// initial state.
+iconv_t Converter(const std::string& to, const std::string& from) {
+    struct Kept {
+        std::string To, From;
+        IconvHandle Handle;
+    };
+    thread_local std::vector<Kept> kept;
+    auto it = std::find_if(kept.begin(), kept.end(),
+                           [&](const Kept& k) { return k.To == to && k.From == from; });
+    if (it == kept.end()) {
+        IconvHandle handle = OpenIconv(to, from);
+        if (!handle) return nullptr;
+        it = kept.insert(kept.end(), Kept{to, from, std::move(handle)});
+    }
+    const auto cd = static_cast<iconv_t>(it->Handle.get());
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return cd;
+}
+
 // Converts `in` from one encoding to another; an input sequence that does not convert is
 // skipped by `skipBytes` and replaced by `replacement` (already in the target encoding).
 std::string Convert(const std::string& to, const std::string& from, std::string_view in,
                     std::string_view replacement, size_t skipBytes) {
-    IconvHandle cd = OpenIconv(to, from);
+    const iconv_t cd = Converter(to, from);
     if (!cd) return std::string(in);
     std::string out;
     out.reserve(in.size() * 2 + 4);
@@ -37,24 +59,26 @@ std::string Convert(const std::string& to, const std::string& from, std::string_
     while (srcLeft > 0) {
         char* dst = buffer.data();
         size_t dstLeft = buffer.size();
-        size_t rc = iconv(static_cast<iconv_t>(cd.get()), &src, &srcLeft, &dst, &dstLeft);
+        size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
         out.append(buffer.data(), buffer.size() - dstLeft);
         if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
             out.append(replacement);
             size_t skip = std::min(skipBytes, srcLeft);
             src += skip;
             srcLeft -= skip;
-            iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, nullptr, nullptr);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
     char* dst = buffer.data();
     size_t dstLeft = buffer.size();
-    iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, &dst, &dstLeft);
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
     out.append(buffer.data(), buffer.size() - dstLeft);
     return out;
 }
 
-std::string Utf16Name() { return "UTF-16LE"; }
+std::string Utf16Name() {
+    return "UTF-16LE";
+}
 
 std::u16string BytesToU16(const std::string& bytes) {
     std::u16string out(bytes.size() / 2, u'\0');
@@ -105,17 +129,28 @@ char16_t UpperCase(char16_t c) {
 
 std::string CodePageOfCharset(int charset) {
     switch (charset) {
-    case ANSI_CHARSET: return "CP1252";
-    case EASTEUROPE_CHARSET: return "CP1250";
-    case 204: return "CP1251"; // RUSSIAN_CHARSET
-    case 161: return "CP1253"; // GREEK_CHARSET
-    case 162: return "CP1254"; // TURKISH_CHARSET
-    case 177: return "CP1255"; // HEBREW_CHARSET
-    case 178: return "CP1256"; // ARABIC_CHARSET
-    case 186: return "CP1257"; // BALTIC_CHARSET
-    case 163: return "CP1258"; // VIETNAMESE_CHARSET
-    case 222: return "CP874";  // THAI_CHARSET
-    default: return AnsiCodePage();
+    case ANSI_CHARSET:
+        return "CP1252";
+    case EASTEUROPE_CHARSET:
+        return "CP1250";
+    case 204:
+        return "CP1251"; // RUSSIAN_CHARSET
+    case 161:
+        return "CP1253"; // GREEK_CHARSET
+    case 162:
+        return "CP1254"; // TURKISH_CHARSET
+    case 177:
+        return "CP1255"; // HEBREW_CHARSET
+    case 178:
+        return "CP1256"; // ARABIC_CHARSET
+    case 186:
+        return "CP1257"; // BALTIC_CHARSET
+    case 163:
+        return "CP1258"; // VIETNAMESE_CHARSET
+    case 222:
+        return "CP874"; // THAI_CHARSET
+    default:
+        return AnsiCodePage();
     }
 }
 
@@ -130,7 +165,11 @@ std::string FromWide(std::u16string_view text, const std::string& codePage) {
     return Convert(codePage, Utf16Name(), U16ToBytes(text), "?", 2);
 }
 
-std::u16string Utf8ToWide(std::string_view text) { return ToWide(text, "UTF-8"); }
-std::string WideToUtf8(std::u16string_view text) { return FromWide(text, "UTF-8"); }
+std::u16string Utf8ToWide(std::string_view text) {
+    return ToWide(text, "UTF-8");
+}
+std::string WideToUtf8(std::u16string_view text) {
+    return FromWide(text, "UTF-8");
+}
 
 } // namespace cf
