@@ -1,6 +1,8 @@
 // Shaping lines: FriBidi levels, script runs from HarfBuzz's Unicode data, HarfBuzz glyphs.
 #include "platform/Shaper.h"
 
+#include <mutex>
+
 #include "platform/Exception.h"
 #include "platform/Utf16.h"
 
@@ -26,15 +28,40 @@ std::int32_t ToThousandths(hb_position_t v, int upem) {
 } // namespace
 
 Shaper::Shaper(const std::string& filePath, int faceIndex) {
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(filePath.c_str());
-    if (!blob) throw Exception("Cannot read font file " + filePath);
-    m_face.reset(hb_face_create(blob, static_cast<unsigned>(std::max(faceIndex, 0))));
-    hb_blob_destroy(blob); // the face holds its own reference
+    // The faces and fonts made so far, each holding a reference for the life of the process.
+    struct Kept {
+        std::string Path;
+        int Index;
+        hb_face_t* Face;
+        hb_font_t* Font;
+    };
+    static std::mutex mutex;
+    static std::vector<Kept> kept;
+    {
+        std::lock_guard lock(mutex);
+        auto it = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+            return k.Index == faceIndex && k.Path == filePath;
+        });
+        if (it == kept.end()) {
+            hb_blob_t* blob = hb_blob_create_from_file_or_fail(filePath.c_str());
+            if (!blob) throw Exception("Cannot read font file " + filePath);
+            hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(std::max(faceIndex, 0)));
+            hb_blob_destroy(blob); // the face holds its own reference
+            hb_face_make_immutable(face);
+            hb_font_t* font = hb_font_create(face);
+            // Positions come out in font units and are scaled to thousandths with our own
+            // rounding.
+            const int upem = static_cast<int>(hb_face_get_upem(face));
+            hb_font_set_scale(font, upem > 0 ? upem : 1000, upem > 0 ? upem : 1000);
+            // Immutable, the font is safe to shape with from several threads at once.
+            hb_font_make_immutable(font);
+            it = kept.insert(kept.end(), Kept{filePath, faceIndex, face, font});
+        }
+        m_face.reset(hb_face_reference(it->Face));
+        m_font.reset(hb_font_reference(it->Font));
+    }
     m_upem = static_cast<int>(hb_face_get_upem(m_face.get()));
     if (m_upem <= 0) m_upem = 1000;
-    m_font.reset(hb_font_create(m_face.get()));
-    // Positions come out in font units and are scaled to thousandths with our own rounding.
-    hb_font_set_scale(m_font.get(), m_upem, m_upem);
     m_buffer.reset(hb_buffer_create());
     if (!hb_buffer_allocation_successful(m_buffer.get()))
         throw Exception("Cannot create a shaping buffer");

@@ -25,8 +25,9 @@ struct ScriptItem {
     ScriptAnalysis Analysis;
 };
 
-// One font ready for shaping. The HarfBuzz face and font are kept for the object's life, so the
-// tables are parsed once per font and reused for every line.
+// One font ready for shaping. The HarfBuzz face and font of a font file are made once in the
+// process and shared by every shaper of that file (each with a buffer of its own), so the file is
+// read, its tables parsed and its shaping plans made once, not once per document.
 class Shaper {
 public:
     // The face `faceIndex` of a font file; throws cf::Exception when the file cannot be read.
