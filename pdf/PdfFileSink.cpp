@@ -21,7 +21,15 @@ constexpr int kNameAttempts = 64;
 
 std::string RandomSuffix() {
     static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::random_device random;
+    // Seeded from the system's entropy once per thread, and again in a forked process (which
+    // must not repeat its parent's names): making a random device per name costs more than the
+    // rest of naming the file.
+    thread_local std::mt19937_64 random;
+    thread_local pid_t seededIn = 0;
+    if (seededIn != ::getpid()) {
+        random.seed(std::random_device{}());
+        seededIn = ::getpid();
+    }
     std::string out(12, '0');
     for (char& c : out)
         c = digits[random() % (sizeof digits - 1)];
