@@ -42,8 +42,8 @@ inline TfrxCustomMemoView& PreparedMemo(const char* name) {
     return *memo;
 }
 
-// The bitmap of the picture road: (Round(3 dx) + 3) x (Round(3 dy) + 3) pixels of 24 bits, the
-// memo drawn into it at scale 3 on the Qt canvas.
+// The bitmap of the picture road: (Round(3 dx) + 3) x (Round(3 dy) + 3) pixels of 32 bits
+// (RGB32, as the road draws them), the memo drawn into it at scale 3 on the Qt canvas.
 inline void DrawMemoScale3(TfrxCustomMemoView& memo, QImage& image) {
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -54,7 +54,7 @@ inline void DrawMemoScale3(TfrxCustomMemoView& memo, QImage& image) {
 inline QImage MemoBitmap(TfrxCustomMemoView& memo) {
     test::EnsureGuiApplication();
     QImage image(static_cast<int>(std::lround(3 * memo.Width())) + 3,
-                 static_cast<int>(std::lround(3 * memo.Height())) + 3, QImage::Format_RGB888);
+                 static_cast<int>(std::lround(3 * memo.Height())) + 3, QImage::Format_RGB32);
     DrawMemoScale3(memo, image);
     return image;
 }

@@ -1,11 +1,13 @@
 // The floor of what the consent PDF can cost: the work the picture road cannot skip. libjpeg-turbo
-// encodes the two memo bitmaps (quality 90) and the product's own deflate stage compresses the same
-// JPEG bytes at the product's level, into memory; nothing else of ours is between.
+// encodes the two memo bitmaps (quality 90, their 32-bit rows read as they lie, as the road hands
+// them over) and the product's own deflate stage compresses the same JPEG bytes at the product's
+// level, into memory; nothing else of ours is between.
 #include "ConsentBench.h"
 #include "pdf/PdfDeflateStage.h"
 
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstdio>
 #include <jpeglib.h>
 
@@ -27,15 +29,16 @@ struct JpegEncoder {
     JpegEncoder(const JpegEncoder&) = delete;
     JpegEncoder& operator=(const JpegEncoder&) = delete;
 
-    // Baseline JPEG of a 24-bit image at quality 90; the bytes are appended to `out`.
+    // Baseline JPEG of an RGB32 image at quality 90; the bytes are appended to `out`.
     void Encode(const QImage& image, std::vector<unsigned char>& out) {
         unsigned char* buffer = nullptr;
         unsigned long size = 0;
         jpeg_mem_dest(&info, &buffer, &size);
         info.image_width = static_cast<JDIMENSION>(image.width());
         info.image_height = static_cast<JDIMENSION>(image.height());
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
+        info.input_components = 4;
+        info.in_color_space =
+            std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
         jpeg_set_defaults(&info);
         jpeg_set_quality(&info, 90, TRUE);
         jpeg_start_compress(&info, TRUE);

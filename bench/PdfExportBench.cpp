@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "driver/ConsentRun.h"
 #include "driver/Tdm.h"
@@ -30,13 +31,26 @@ const std::filesystem::path& Drive() {
     return drive;
 }
 
-// The batch front end's run: data module, record, preparation, export to a file, with the
-// export's options as `options` sets them. Each iteration writes a file of its own: rewriting one
-// file would wait in open() for the writeback of the previous iteration's bytes, which the run
-// itself never does.
-template <class Options> void RecordToPdf(benchmark::State& state, Options options) {
+// A tmpfs folder (memory, no disk behind it): a file closed there is not waited for by the disk.
+std::filesystem::path TmpfsFolder() {
+    return "/dev/shm/cf-pdf-bench-" + std::to_string(::getpid());
+}
+
+// The batch front end's run: data module, record, preparation, export to a file in `folder`,
+// with the export's options as `options` sets them. Each iteration writes a file of its own:
+// rewriting one file would wait in open() for the writeback of the previous iteration's bytes,
+// which the run itself never does. The file is synced and renamed as in every run; in a tmpfs
+// folder that costs no wait for the disk.
+template <class Options>
+void RecordToPdf(benchmark::State& state, Options options,
+                 const std::filesystem::path& folder = Drive() / "out") {
     cf::test::EnsureGuiApplication();
-    const std::filesystem::path out = Drive() / "out";
+    Drive();
+    const std::filesystem::path& out = folder;
+    if (out.parent_path() == "/dev/shm" && !std::filesystem::is_directory("/dev/shm")) {
+        state.SkipWithError("no tmpfs folder /dev/shm on this machine");
+        return;
+    }
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
     std::int64_t iteration = 0;
@@ -68,6 +82,19 @@ void BM_RecordToPdfVectorText(benchmark::State& state) {
     RecordToPdf(state, [](cf::TfrxPDFExport& pdf) { pdf.VectorText = true; });
 }
 BENCHMARK(BM_RecordToPdfVectorText)->Unit(benchmark::kMillisecond);
+
+// The same two runs to a closed file in a tmpfs folder: the work without the wait for the disk.
+void BM_RecordToPdfTmpfs(benchmark::State& state) {
+    RecordToPdf(
+        state, [](cf::TfrxPDFExport&) {}, TmpfsFolder());
+}
+BENCHMARK(BM_RecordToPdfTmpfs)->Unit(benchmark::kMillisecond);
+
+void BM_RecordToPdfVectorTextTmpfs(benchmark::State& state) {
+    RecordToPdf(
+        state, [](cf::TfrxPDFExport& pdf) { pdf.VectorText = true; }, TmpfsFolder());
+}
+BENCHMARK(BM_RecordToPdfVectorTextTmpfs)->Unit(benchmark::kMillisecond);
 
 // As text with the fonts embedded, each a subset (--vector-text --embed-fonts).
 void BM_RecordToPdfVectorTextEmbedded(benchmark::State& state) {
