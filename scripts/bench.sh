@@ -2,8 +2,8 @@
 # Builds the benchmarks (build-bench/, Release), runs every benchmark executable one benchmark at
 # a time, times the bulk export of 500 consent forms (one worker, and one per core), and prints
 # one table: median time and peak memory (maximum resident set of the process running that
-# benchmark alone) of each, and the ratio of the whole road (BM_RecordToPdf) to the floor
-# (BM_FloorJpeg + BM_FloorDeflate). Then a second table: the whole process, record file to closed
+# benchmark alone) of each, and the ratio of the whole road (BM_RecordToPdf, to a disk folder and
+# to a tmpfs folder) to the floor (BM_FloorJpeg + BM_FloorDeflate). Then a second table: the whole process, record file to closed
 # PDF, of consentform-export (each road it has) and of the comparison tools in ../shared/peers,
 # timed by hyperfine in rounds that run every command in turn, with the ratio of each to the
 # default road as the median of the rounds' ratios (the machine's load drifts; paired ratios hold).
@@ -62,8 +62,15 @@ for flag in "${exe_flags[@]}"; do
   done
 done
 
+# ReportLab's in-process loop (its documents written to a disk folder, not synced), in the same
+# run as our in-process figures.
+if [ -f "$peers_dir/reportlab/loop.py" ]; then
+  python3 "$peers_dir/reportlab/loop.py" "$peers_dir/record.txt" "$scratch/reportlab-loop" 200 \
+    >"$scratch/reportlab-loop.txt" 2>&1 || echo "ReportLab's loop failed" >"$scratch/reportlab-loop.txt"
+fi
+
 python3 - "$scratch" "$forms" "$jobs" <<'PY'
-import glob, json, os, sys
+import glob, json, os, re, sys
 scratch, forms, jobs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 rows, ms, sizes = [], {}, {}
@@ -92,17 +99,32 @@ for path in sorted(glob.glob(os.path.join(scratch, "bulk-*.time"))):
     road = ", --vector-text" if vector else ""
     print(f"| bulk: {forms} records in one call, --jobs {j}{road} ({written} PDFs) | "
           f"{float(secs):.2f} s | {int(kb) / 1024:.0f} MB |")
+# Each road twice: to a disk folder (synced: the file is durable when the run ends) and to a
+# tmpfs folder (the same work without the wait for the disk).
+where = {"": "to disk, synced", "Tmpfs": "to tmpfs, no disk wait"}
 floor = ms.get("BM_FloorJpeg", 0) + ms.get("BM_FloorDeflate", 0)
-if "BM_RecordToPdf" in ms and floor:
-    print(f"\nwhole road / floor: {ms['BM_RecordToPdf']:.2f} ms / {floor:.2f} ms = "
-          f"{ms['BM_RecordToPdf'] / floor:.2f}x (target 1.5x)")
-else:
-    print(f"\nwhole road / floor: BM_RecordToPdf not built yet; floor {floor:.2f} ms")
-if "BM_RecordToPdf" in ms and "BM_RecordToPdfVectorText" in ms:
-    print(f"picture road / vector road, in process: {ms['BM_RecordToPdf']:.2f} ms / "
-          f"{ms['BM_RecordToPdfVectorText']:.2f} ms = "
-          f"{ms['BM_RecordToPdf'] / ms['BM_RecordToPdfVectorText']:.1f}x "
-          "(target at least 10x, the vector road under 3 ms)")
+print()
+for suffix, label in where.items():
+    road = ms.get("BM_RecordToPdf" + suffix)
+    if road and floor:
+        print(f"whole road / floor ({label}): {road:.2f} ms / {floor:.2f} ms = "
+              f"{road / floor:.2f}x (target 1.5x)")
+for suffix, label in where.items():
+    picture, vector = ms.get("BM_RecordToPdf" + suffix), ms.get("BM_RecordToPdfVectorText" + suffix)
+    if picture and vector:
+        print(f"picture road / vector road, in process ({label}): {picture:.2f} ms / "
+              f"{vector:.2f} ms = {picture / vector:.1f}x "
+              "(target at least 10x, the vector road under 3 ms)")
+loop = os.path.join(scratch, "reportlab-loop.txt")
+if os.path.exists(loop):
+    text = open(loop).read().strip()
+    print(text)
+    found = re.search(r"median ([0-9.]+)", text)
+    for suffix, label in where.items():
+        vector = ms.get("BM_RecordToPdfVectorText" + suffix)
+        if found and vector:
+            print(f"ReportLab in process / vector road ({label}): {float(found.group(1)):.2f} ms / "
+                  f"{vector:.2f} ms = {float(found.group(1)) / vector:.1f}x")
 for tag, (secs, vector) in bulk.items():
     target = "2 s" if vector else "10 s"
     print(f"bulk {tag}: {secs / max(forms, 1) * 1000:.2f} ms per form "
