@@ -62,11 +62,12 @@ for flag in "${exe_flags[@]}"; do
   done
 done
 
-# ReportLab's in-process loop (its documents written to a disk folder, not synced), in the same
-# run as our in-process figures.
+# ReportLab's in-process loop (its documents written to a disk folder, not synced) in the same
+# run as our in-process figures, by the system's Python as the peers' own scripts run it.
 if [ -f "$peers_dir/reportlab/loop.py" ]; then
-  python3 "$peers_dir/reportlab/loop.py" "$peers_dir/record.txt" "$scratch/reportlab-loop" 200 \
-    >"$scratch/reportlab-loop.txt" 2>&1 || echo "ReportLab's loop failed" >"$scratch/reportlab-loop.txt"
+  /usr/bin/python3 "$peers_dir/reportlab/loop.py" "$peers_dir/record.txt" "$scratch/reportlab-loop" 200 \
+    >"$scratch/reportlab-loop.txt" 2>&1 ||
+    echo "ReportLab's loop failed: $(tail -1 "$scratch/reportlab-loop.txt")" >"$scratch/reportlab-loop.txt"
 fi
 
 python3 - "$scratch" "$forms" "$jobs" <<'PY'
