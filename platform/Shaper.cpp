@@ -32,8 +32,8 @@ Shaper::Shaper(const std::string& filePath, int faceIndex) {
     struct Kept {
         std::string Path;
         int Index;
-        hb_face_t* Face;
-        hb_font_t* Font;
+        std::unique_ptr<hb_face_t, HbFaceDeleter> Face;
+        std::unique_ptr<hb_font_t, HbFontDeleter> Font;
     };
     static std::mutex mutex;
     static std::vector<Kept> kept;
@@ -55,10 +55,12 @@ Shaper::Shaper(const std::string& filePath, int faceIndex) {
             hb_font_set_scale(font, upem > 0 ? upem : 1000, upem > 0 ? upem : 1000);
             // Immutable, the font is safe to shape with from several threads at once.
             hb_font_make_immutable(font);
-            it = kept.insert(kept.end(), Kept{filePath, faceIndex, face, font});
+            it = kept.insert(kept.end(), Kept{filePath, faceIndex,
+                                              std::unique_ptr<hb_face_t, HbFaceDeleter>(face),
+                                              std::unique_ptr<hb_font_t, HbFontDeleter>(font)});
         }
-        m_face.reset(hb_face_reference(it->Face));
-        m_font.reset(hb_font_reference(it->Font));
+        m_face.reset(hb_face_reference(it->Face.get()));
+        m_font.reset(hb_font_reference(it->Font.get()));
     }
     m_upem = static_cast<int>(hb_face_get_upem(m_face.get()));
     if (m_upem <= 0) m_upem = 1000;
