@@ -7,11 +7,9 @@
 #include "platform/CodePage.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
-#include "platform/FontResolver.h"
-#include "platform/TextApplication.h"
 #include "report/TfrxPreviewPages.h"
 
-#include <QGuiApplication>
+#include "QtModule.h"
 
 #include <malloc.h>
 
@@ -49,13 +47,6 @@ std::string Usage() {
            "                        paths are then printed in the order they are done\n"
            "  --pages all|current|LIST   page selection, LIST such as 1,3,5-12\n" +
            cf::FlagHelp(cf::PdfExportOptions());
-}
-
-// Qt's own notes (such as a missing runtime folder) would mix with the program's messages on
-// standard error; only its critical and fatal messages pass.
-void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "consentform-export: %s\n", message.toLocal8Bit().constData());
 }
 
 int Usage(const std::string& message) {
@@ -140,20 +131,12 @@ static int RunExport(int argc, char** argv) {
         if (std::string conflict = cf::PdfOptionConflict(probe); !conflict.empty())
             return Usage(conflict);
     }
-    // The PDF writer draws memos with tags through Qt's raster painter, whose text needs an
-    // application object; it is started when text is first drawn into a bitmap (in each bulk
-    // worker its own). No window is ever shown, so no display is needed either.
+    // The PDF writer draws memos with tags through Qt's raster painter, which this program
+    // loads with the first bitmap (the vector road never does); its text needs an application
+    // object, started when text is first drawn into a bitmap (in each bulk worker its own). No
+    // window is ever shown, so no display is needed either.
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qInstallMessageHandler(QtMessages);
-    cf::SetTextApplicationStarter([argv] {
-        // Qt's font engines take their rendering settings (antialiasing, hinting) from the
-        // resolver's small fontconfig configuration instead of loading the system's.
-        cf::FontResolver::Instance().ShareQuickConfiguration();
-        // Qt keeps a reference to the count: both live as long as the application object.
-        static int count = 1;
-        static char* arguments[] = {argv[0], nullptr};
-        static QGuiApplication application(count, arguments);
-    });
+    cf::PrepareQtModule(argv[0]);
     cf::TfrxPDFExport::SetShellOpener(std::make_unique<cf::XdgShellOpener>("consentform-export"));
 
     int result = 0;

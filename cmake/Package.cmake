@@ -2,6 +2,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS consentform consentform-export RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS consentform-qt LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/consentform)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Manual pages carry the project's version and are installed compressed, as Debian keeps them.

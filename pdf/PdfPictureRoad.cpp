@@ -54,9 +54,9 @@ void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges)
 
         // A bitmap with s spare columns and rows, white where the view paints nothing.
         const int width = Round(s * dx) + s, height = Round(s * dy) + s;
-        TBitmap bitmap(width, height);
+        const std::unique_ptr<TBitmap> bitmap = MakeBitmap(width, height);
         // The scale does the rest of the resolution.
-        bitmap.Paint([&](Canvas& canvas) {
+        bitmap->Paint([&](Canvas& canvas) {
             view.Draw(canvas, s, s, border - Round((left - h) * s), -Round((top - v) * s));
         });
 
@@ -78,7 +78,7 @@ void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges)
                             dynamic_cast<TfrxShapeView*>(&view) != nullptr;
         // The bitmap's 32-bit pixels go to the encoder as they lie in memory.
         EncodeJpeg(
-            bitmap.Bits(), width, height, bitmap.BytesPerLine(), barCode || vector ? 95 : 90, out,
+            bitmap->Bits(), width, height, bitmap->BytesPerLine(), barCode || vector ? 95 : 90, out,
             std::endian::native == std::endian::little ? JpegPixels::Bgrx : JpegPixels::Xrgb);
         WriteContentLine(out, "");
         WriteContentLine(out, "EI");

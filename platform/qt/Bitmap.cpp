@@ -1,4 +1,4 @@
-// TBitmap over a QImage painted by the Qt canvas, its pixel memory kept for the next of its size.
+// Bitmaps over QImages painted by the Qt canvas, their pixel memory kept for the next of a size.
 #include "platform/qt/Bitmap.h"
 
 #include "platform/Exception.h"
@@ -37,14 +37,10 @@ Memory AllocatePixels(std::size_t bytes) {
     return memory;
 }
 
-} // namespace
-
-struct TBitmap::Image {
+struct Image {
     Memory Bytes; // declared first: it outlives the image drawn on it
     QImage Pixels;
 };
-
-namespace {
 
 // The images of ended bitmaps, the most recently ended last. A form draws a few bitmaps of a few
 // sizes; a handful kept covers them without holding memory for every size ever drawn.
@@ -52,18 +48,18 @@ constexpr std::size_t kKeptImages = 4;
 
 class KeptImages {
 public:
-    std::unique_ptr<TBitmap::Image> Take(int width, int height) {
+    std::unique_ptr<Image> Take(int width, int height) {
         std::lock_guard lock(m_mutex);
         const auto it = std::find_if(m_images.rbegin(), m_images.rend(), [&](const auto& image) {
             return image->Pixels.width() == width && image->Pixels.height() == height;
         });
         if (it == m_images.rend()) return nullptr;
-        std::unique_ptr<TBitmap::Image> image = std::move(*it);
+        std::unique_ptr<Image> image = std::move(*it);
         m_images.erase(std::next(it).base());
         return image;
     }
 
-    void Keep(std::unique_ptr<TBitmap::Image> image) {
+    void Keep(std::unique_ptr<Image> image) {
         std::lock_guard lock(m_mutex);
         if (m_images.size() == kKeptImages) m_images.erase(m_images.begin());
         m_images.push_back(std::move(image));
@@ -71,7 +67,7 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::vector<std::unique_ptr<TBitmap::Image>> m_images;
+    std::vector<std::unique_ptr<Image>> m_images;
 };
 
 KeptImages& Kept() {
@@ -79,9 +75,23 @@ KeptImages& Kept() {
     return kept;
 }
 
-} // namespace
+// A bitmap on an image taken from the kept ones or made anew; it gives the image back when it ends.
+class QtBitmap final : public TBitmap {
+public:
+    QtBitmap(int width, int height);
+    ~QtBitmap() override;
 
-TBitmap::TBitmap(int width, int height) : m_image(Kept().Take(width, height)) {
+    void Paint(const std::function<void(Canvas&)>& draw) override;
+    int Width() const override { return m_image->Pixels.width(); }
+    int Height() const override { return m_image->Pixels.height(); }
+    const std::uint8_t* Bits() const override { return m_image->Pixels.constBits(); }
+    std::ptrdiff_t BytesPerLine() const override { return m_image->Pixels.bytesPerLine(); }
+
+private:
+    std::unique_ptr<Image> m_image;
+};
+
+QtBitmap::QtBitmap(int width, int height) : m_image(Kept().Take(width, height)) {
     if (!m_image) {
         // RGB32 is the raster painter's own format, and libjpeg-turbo reads its rows as they are.
         const Exception cannotCreate("Cannot create a bitmap of " + std::to_string(width) + " x " +
@@ -99,32 +109,22 @@ TBitmap::TBitmap(int width, int height) : m_image(Kept().Take(width, height)) {
     m_image->Pixels.fill(Qt::white);
 }
 
-TBitmap::~TBitmap() {
+QtBitmap::~QtBitmap() {
     // An image still shared with a QImage elsewhere would be copied on the next write: not kept.
     if (m_image && m_image->Pixels.isDetached()) Kept().Keep(std::move(m_image));
 }
 
-void TBitmap::Paint(const std::function<void(Canvas&)>& draw) {
+void QtBitmap::Paint(const std::function<void(Canvas&)>& draw) {
     QPainter painter(&m_image->Pixels);
     // A bitmap is a screen device: 96 pixels per inch.
     QtCanvas canvas(painter, false, 96, 96);
     draw(canvas);
 }
 
-int TBitmap::Width() const {
-    return m_image->Pixels.width();
-}
+} // namespace
 
-int TBitmap::Height() const {
-    return m_image->Pixels.height();
-}
-
-const std::uint8_t* TBitmap::Bits() const {
-    return m_image->Pixels.constBits();
-}
-
-std::ptrdiff_t TBitmap::BytesPerLine() const {
-    return m_image->Pixels.bytesPerLine();
+std::unique_ptr<TBitmap> MakeBitmap(int width, int height) {
+    return std::make_unique<QtBitmap>(width, height);
 }
 
 } // namespace cf

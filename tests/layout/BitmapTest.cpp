@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace cf {
 namespace {
@@ -27,7 +28,8 @@ void FillRed(TBitmap& bitmap, const TRect& rect) {
 }
 
 TEST(BitmapTest, PixelsAreWordsOfOpaqueRgb) {
-    TBitmap bitmap(7, 5);
+    const std::unique_ptr<TBitmap> made = MakeBitmap(7, 5);
+    TBitmap& bitmap = *made;
     ASSERT_GE(bitmap.BytesPerLine(), 7 * 4);
     FillRed(bitmap, {2, 1, 4, 3});
     EXPECT_EQ(Pixel(bitmap, 0, 0), 0xFFFFFFFFu);
@@ -39,24 +41,24 @@ TEST(BitmapTest, PixelsAreWordsOfOpaqueRgb) {
 TEST(BitmapTest, NextBitmapOfTheSameSizeReusesTheMemoryAndStartsWhite) {
     const std::uint8_t* memory = nullptr;
     {
-        TBitmap first(301, 203);
-        FillRed(first, {0, 0, 301, 203});
-        ASSERT_EQ(Pixel(first, 300, 202), 0xFFFF0000u);
-        memory = first.Bits();
+        const std::unique_ptr<TBitmap> first = MakeBitmap(301, 203);
+        FillRed(*first, {0, 0, 301, 203});
+        ASSERT_EQ(Pixel(*first, 300, 202), 0xFFFF0000u);
+        memory = first->Bits();
     }
     {
-        TBitmap other(97, 203); // another size takes memory of its own
-        EXPECT_NE(other.Bits(), memory);
-        FillRed(other, {0, 0, 97, 203});
+        const std::unique_ptr<TBitmap> other = MakeBitmap(97, 203); // memory of its own
+        EXPECT_NE(other->Bits(), memory);
+        FillRed(*other, {0, 0, 97, 203});
     }
-    TBitmap second(301, 203);
-    EXPECT_EQ(second.Bits(), memory);
-    for (int y = 0; y < second.Height(); ++y)
-        for (int x = 0; x < second.Width(); ++x)
-            ASSERT_EQ(Pixel(second, x, y), 0xFFFFFFFFu) << "at " << x << ", " << y;
+    const std::unique_ptr<TBitmap> second = MakeBitmap(301, 203);
+    EXPECT_EQ(second->Bits(), memory);
+    for (int y = 0; y < second->Height(); ++y)
+        for (int x = 0; x < second->Width(); ++x)
+            ASSERT_EQ(Pixel(*second, x, y), 0xFFFFFFFFu) << "at " << x << ", " << y;
     // While the second one lives, a third of the size has memory of its own.
-    TBitmap third(301, 203);
-    EXPECT_NE(third.Bits(), memory);
+    const std::unique_ptr<TBitmap> third = MakeBitmap(301, 203);
+    EXPECT_NE(third->Bits(), memory);
 }
 
 } // namespace
