@@ -12,6 +12,15 @@
 #include <string>
 
 namespace cf {
+
+#ifdef CF_QT_LINKED
+
+void PrepareQtModule(char* programName) {
+    cf_export_qt_start(programName);
+}
+
+#else
+
 namespace {
 
 char* g_programName = nullptr;
@@ -65,5 +74,7 @@ std::unique_ptr<TBitmap> MakeBitmap(int width, int height) {
     }
     return make(width, height);
 }
+
+#endif
 
 } // namespace cf

@@ -18,7 +18,11 @@ inline constexpr const char* kQtModuleEntry = "cf_export_qt_start";
 // folder of the installation (relative to the program's folder).
 inline constexpr const char* kQtModuleName = "consentform-qt.so";
 
-// Remembers the program's name for the application object; nothing is loaded yet.
+// Remembers the program's name for the application object; nothing is loaded yet. (Built with
+// the sanitizers, the program links the Qt canvas instead, and this starts it at once: the leak
+// checker cannot stop a process that loaded it as a module.)
 void PrepareQtModule(char* programName);
 
 } // namespace cf
+
+extern "C" cf::BitmapMaker cf_export_qt_start(char* programName);
