@@ -40,7 +40,7 @@ BitmapMaker LoadQtModule() {
     for (const std::string& path :
          {folder + kQtModuleName, folder + CF_QT_MODULE_FROM_BINDIR + "/" + kQtModuleName}) {
         if (::access(path.c_str(), R_OK) != 0) continue;
-        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (!module) {
             error = ::dlerror();
             break;
