@@ -1,4 +1,5 @@
 // The batch front end with --pdfa: an archive file, and no password beside it.
+#include "e2e/SampleRecordExport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ArchiveExport : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test::WriteFile(m_drive.Path() / "FIR" / "N", "CAR Sanatatea;Ion Popescu;01.02.2018\r\n");
-    }
-    test::RunResult Export(std::vector<std::string> args) {
-        args.insert(args.end(), {"-o", Out().string()});
-        return test::Run(CF_EXPORT_EXE, args, {"CONSENTFORM_DRIVE_C=" + m_drive.Path().string()});
-    }
-    fs::path Out() const { return m_drive.Path() / "consent.pdf"; }
-
-    test::TempDir m_drive;
-};
+using ArchiveExport = test::SampleRecordExport;
 
 TEST_F(ArchiveExport, WritesAnArchiveFile) {
     auto r = Export({"--pdfa", "--vector-text"});

@@ -1,5 +1,6 @@
 // The consent form exported with passwords and withheld permissions by the batch front end,
 // opened with qpdf and poppler.
+#include "e2e/SampleRecordExport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,21 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProtectedExport : public ::testing::Test {
+class ProtectedExport : public test::SampleRecordExport {
 protected:
-    void SetUp() override {
-        test::WriteFile(m_drive.Path() / "FIR" / "N", "CAR Sanatatea;Ion Popescu;01.02.2018\r\n");
-    }
-    test::RunResult Export(std::vector<std::string> args) {
-        args.insert(args.end(), {"-o", Out().string()});
-        return test::Run(CF_EXPORT_EXE, args, {"CONSENTFORM_DRIVE_C=" + m_drive.Path().string()});
-    }
     static test::RunResult Tool(const std::string& tool, const std::vector<std::string>& args) {
         return test::Run("/usr/bin/" + tool, args);
     }
-    fs::path Out() const { return m_drive.Path() / "consent.pdf"; }
-
-    test::TempDir m_drive;
 };
 
 TEST_F(ProtectedExport, BothPasswordsOpenItAWrongOneDoesNotAndPermissionsHold) {
