@@ -216,21 +216,27 @@ std::vector<std::string> PdfFileBatch::Commit() {
         file.reset(); // the temporary file goes, the old one stays
     };
 
-    // One sync of each file system writes every file's data and inode (and reports a write
-    // error that any of them met, failing them all).
-    std::vector<std::pair<dev_t, bool>> fileSystems;
-    for (std::unique_ptr<PdfFileSink>& file : files) {
-        struct stat st {};
-        if (::fstat(file->m_file.Get(), &st) != 0) {
-            fail(file);
-            continue;
+    if (files.size() == 1) {
+        // A lone file is synced by itself: a sync of its file system would also wait for
+        // whatever other programs left unwritten there.
+        if (::fsync(files.front()->m_file.Get()) != 0) fail(files.front());
+    } else {
+        // One sync of each file system writes every file's data and inode (and reports a write
+        // error that any of them met, failing them all).
+        std::vector<std::pair<dev_t, bool>> fileSystems;
+        for (std::unique_ptr<PdfFileSink>& file : files) {
+            struct stat st {};
+            if (::fstat(file->m_file.Get(), &st) != 0) {
+                fail(file);
+                continue;
+            }
+            auto synced = std::find_if(fileSystems.begin(), fileSystems.end(),
+                                       [&](const auto& fs) { return fs.first == st.st_dev; });
+            if (synced == fileSystems.end())
+                synced = fileSystems.insert(fileSystems.end(),
+                                            {st.st_dev, ::syncfs(file->m_file.Get()) == 0});
+            if (!synced->second) fail(file);
         }
-        auto synced = std::find_if(fileSystems.begin(), fileSystems.end(),
-                                   [&](const auto& fs) { return fs.first == st.st_dev; });
-        if (synced == fileSystems.end())
-            synced = fileSystems.insert(fileSystems.end(),
-                                        {st.st_dev, ::syncfs(file->m_file.Get()) == 0});
-        if (!synced->second) fail(file);
     }
 
     // Then the names, and one sync of each folder for all the names in it.

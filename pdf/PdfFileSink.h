@@ -81,8 +81,9 @@ private:
 // Files finished together. While a batch is open, every file sink finished on the same thread
 // hands it its file: written, but neither durable nor under its name yet (unnamed where the file
 // system allows, so that a killed process leaves nothing behind; the old file stays as it was).
-// Commit then makes them all durable with one sync of their file system and one of each folder,
-// instead of two waits for the disk per file. Batches nest; the innermost one takes the files.
+// Commit then makes them all durable with one sync of their file system (a lone file syncs by
+// itself) and one of each folder, instead of two waits for the disk per file. Batches nest; the
+// innermost one takes the files.
 class PdfFileBatch {
 public:
     PdfFileBatch();
