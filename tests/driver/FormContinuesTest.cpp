@@ -21,18 +21,6 @@ constexpr double kPrintableHeight = 1046.92981;
 // The design's distance from the body's box to the signature block.
 constexpr double kDesignGap = 725.66976 - (384.88992 + 291.02381);
 
-// A fund name of exactly `length` characters.
-std::string FundName(size_t length) {
-    const std::string words =
-        "Casa de Ajutor Reciproc a Salariatilor si Pensionarilor din Judetul ";
-    std::string name;
-    while (name.size() < length)
-        name += words;
-    name.resize(length);
-    if (name.back() == ' ') name.back() = 'X';
-    return name;
-}
-
 std::u16string Ink(std::u16string_view text) {
     std::u16string out;
     for (char16_t c : text)
@@ -90,7 +78,7 @@ protected:
 TEST_P(FormContinues, EveryLineIsOnAPageAndNothingOverlaps) {
     const LengthCase& c = GetParam();
     test::ConsentValues values;
-    values.Lender = FundName(c.FundLength);
+    values.Lender = test::FundNameOfLength(c.FundLength);
     TfrxReport& report = *m_dm->rp;
     report.Variables.Clear();
     for (const std::string& field : {values.Lender, values.Guarantor, values.Date}) {

@@ -12,6 +12,19 @@ namespace cf::test {
 
 inline constexpr double kPageMargin = 10 * 3.77953; // 10 mm, in pixels
 
+// A fund name of exactly `length` characters, made of words, that does not end in a space: long
+// ones push the body down the page and onto the next.
+inline std::string FundNameOfLength(size_t length) {
+    const std::string words =
+        "Casa de Ajutor Reciproc a Salariatilor si Pensionarilor din Judetul ";
+    std::string name;
+    while (name.size() < length)
+        name += words;
+    name.resize(length);
+    if (!name.empty() && name.back() == ' ') name.back() = 'X';
+    return name;
+}
+
 struct ConsentValues {
     std::string Lender = "ALFA IFN";
     std::string Guarantor = "Popescu Ștefan";

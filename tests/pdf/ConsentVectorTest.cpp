@@ -16,6 +16,7 @@
 
 #include "driver/ConsentRun.h"
 #include "driver/Tdm.h"
+#include "layout/ConsentMemos.h"
 #include "platform/FontResolver.h"
 #include "pdf/ConsentExport.h"
 #include "pdf/PdfTestTools.h"
@@ -30,16 +31,10 @@ struct Record {
     std::string fund, name, date;
 };
 
-// A fund name of 700 characters: the body no longer fits the page and goes on to a second one,
-// the signature block after it.
-std::string LongFund() {
-    const std::string words = "Casa de Ajutor Reciproc a Salariatilor si Pensionarilor din "
-                              "Judetul ";
-    std::string name;
-    while (name.size() < 700)
-        name += words;
-    name.resize(700);
-    if (name.back() == ' ') name.back() = 'X';
+// A fund name so long that the body no longer fits the page and goes on to a second one, the
+// signature block after it.
+const std::string& LongFund() {
+    static const std::string name = test::FundNameOfLength(700);
     return name;
 }
 
