@@ -1,8 +1,7 @@
-// The batch front end's bitmaps: the Qt module is loaded when the first one is made.
+// The batch front end's bitmaps: the Qt module is loaded when a drawing first needs it.
 #include "QtModule.h"
 
 #include "platform/Exception.h"
-#include "platform/qt/Bitmap.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -34,7 +33,7 @@ std::string ProgramFolder() {
     return program.substr(0, program.rfind('/') + 1);
 }
 
-BitmapMaker LoadQtModule() {
+BitmapPainter LoadQtModule() {
     const std::string folder = ProgramFolder();
     std::string error;
     for (const std::string& path :
@@ -65,14 +64,23 @@ void PrepareQtModule(char* programName) {
     g_programName = programName;
 }
 
-std::unique_ptr<TBitmap> MakeBitmap(int width, int height) {
+namespace {
+
+void PaintOnQtModule(std::uint8_t* bits, int width, int height, std::ptrdiff_t bytesPerLine,
+                     const std::function<void(Canvas&)>& draw) {
     static std::mutex mutex;
-    static BitmapMaker make = nullptr;
+    static BitmapPainter paint = nullptr;
     {
         std::lock_guard lock(mutex);
-        if (!make) make = LoadQtModule();
+        if (!paint) paint = LoadQtModule();
     }
-    return make(width, height);
+    paint(bits, width, height, bytesPerLine, draw);
+}
+
+} // namespace
+
+std::unique_ptr<TBitmap> MakeBitmap(int width, int height) {
+    return MakeRasterBitmap(width, height, &PaintOnQtModule);
 }
 
 #endif

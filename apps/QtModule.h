@@ -1,17 +1,15 @@
-// The batch front end's Qt canvas, loaded with the first bitmap: the program starts without Qt,
-// and the vector road, which draws no bitmap, never loads it.
+// The batch front end's Qt canvas, loaded the first time a bitmap's drawing needs more than the
+// raster canvas draws: the program starts without Qt, and a form whose bitmaps hold only fills
+// and text, or the vector road, which draws no bitmap, never loads it.
 #pragma once
 
-#include <memory>
+#include "platform/Bitmap.h"
 
 namespace cf {
 
-class TBitmap;
-
 // The module's entry point (a C name, found with dlsym): installs Qt's message handler and the
-// starter of the application object, and gives the module's own bitmap maker.
-using BitmapMaker = std::unique_ptr<TBitmap> (*)(int width, int height);
-using QtModuleEntry = BitmapMaker (*)(char* programName);
+// starter of the application object, and gives the module's painter.
+using QtModuleEntry = BitmapPainter (*)(char* programName);
 inline constexpr const char* kQtModuleEntry = "cf_export_qt_start";
 
 // Where the module is looked for: beside the program (the build folder), then in the library
@@ -25,4 +23,4 @@ void PrepareQtModule(char* programName);
 
 } // namespace cf
 
-extern "C" cf::BitmapMaker cf_export_qt_start(char* programName);
+extern "C" cf::BitmapPainter cf_export_qt_start(char* programName);

@@ -1,11 +1,11 @@
-// The Qt side of the batch front end, a module loaded when the first bitmap is drawn: the Qt
-// canvas and bitmaps, Qt's message handler and the application object's starter. The rest of
+// The Qt side of the batch front end, a module loaded when a bitmap first needs it: the Qt
+// canvas painting bitmaps, Qt's message handler and the application object's starter. The rest of
 // the program (fonts, layout, the PDF writer) is the program's own, which the module uses.
 #include "QtModule.h"
 
 #include "platform/FontResolver.h"
 #include "platform/TextApplication.h"
-#include "platform/qt/Bitmap.h"
+#include "platform/qt/QtPainting.h"
 
 #include <QGuiApplication>
 
@@ -22,7 +22,7 @@ void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) cf::BitmapMaker
+extern "C" __attribute__((visibility("default"))) cf::BitmapPainter
 cf_export_qt_start(char* programName) {
     qInstallMessageHandler(QtMessages);
     cf::SetTextApplicationStarter([programName] {
@@ -34,5 +34,5 @@ cf_export_qt_start(char* programName) {
         static char* arguments[] = {programName, nullptr};
         static QGuiApplication application(count, arguments);
     });
-    return &cf::MakeBitmap;
+    return &cf::PaintOnQt;
 }

@@ -9,7 +9,7 @@
 #include "pdf/PdfFrameWidthOff.h"
 #include "pdf/PdfJpegEncoder.h"
 #include "pdf/TfrxPDFExport.h"
-#include "platform/qt/Bitmap.h"
+#include "platform/Bitmap.h"
 #include "report/TfrxCustomMemoView.h"
 #include "report/TfrxLineView.h"
 #include "report/TfrxShapeView.h"

@@ -196,6 +196,11 @@ ResolvedFont FontResolver::Resolve(const std::string& family, TFontStyles style)
     if (PatternInt(match.get(), FC_WEIGHT, FC_WEIGHT_REGULAR) >= FC_WEIGHT_DEMIBOLD)
         font.Style |= fsBold;
     if (PatternInt(match.get(), FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN) font.Style |= fsItalic;
+    FcBool on = FcTrue;
+    font.Antialias = FcPatternGetBool(match.get(), FC_ANTIALIAS, 0, &on) != FcResultMatch || on;
+    on = FcTrue;
+    const bool hinting = FcPatternGetBool(match.get(), FC_HINTING, 0, &on) != FcResultMatch || on;
+    font.HintStyle = hinting ? PatternInt(match.get(), FC_HINT_STYLE, FC_HINT_FULL) : FC_HINT_NONE;
     m_resolved.emplace(key, font);
     return font;
 }

@@ -23,6 +23,10 @@ struct ResolvedFont {
     // The bold and italic bits the face itself has; may lack a requested bit when the family has
     // no such face.
     TFontStyles Style = 0;
+    // How the face is to be drawn as fontconfig's rules say: antialiased or not, and the hint
+    // style (0 none, 1 slight, 2 medium, 3 full).
+    bool Antialias = true;
+    int HintStyle = 3;
     bool operator==(const ResolvedFont&) const = default;
 };
 

@@ -2,7 +2,7 @@
 // next bitmap of the same size.
 #include "platform/Canvas.h"
 #include "platform/Color.h"
-#include "platform/qt/Bitmap.h"
+#include "platform/Bitmap.h"
 
 #include <gtest/gtest.h>
 

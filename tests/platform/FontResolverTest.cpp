@@ -1,5 +1,6 @@
-// Font lookup: every family and style resolves to the face the system's full fontconfig
-// configuration gives, also where the resolver answers from its quick configuration.
+// Font lookup: every family and style resolves to the face (and the way of drawing it) the
+// system's full fontconfig configuration gives, also where the resolver answers from its quick
+// configuration.
 #include "platform/FontResolver.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,13 @@ ResolvedFont SystemMatch(const std::string& family, TFontStyles style) {
     if (FcPatternGetInteger(match.get(), FC_SLANT, 0, &value) == FcResultMatch &&
         value != FC_SLANT_ROMAN)
         font.Style |= fsItalic;
+    FcBool on = FcTrue;
+    if (FcPatternGetBool(match.get(), FC_ANTIALIAS, 0, &on) == FcResultMatch) font.Antialias = on;
+    on = FcTrue;
+    if (FcPatternGetBool(match.get(), FC_HINTING, 0, &on) == FcResultMatch && !on)
+        font.HintStyle = FC_HINT_NONE;
+    else if (FcPatternGetInteger(match.get(), FC_HINT_STYLE, 0, &value) == FcResultMatch)
+        font.HintStyle = value;
     return font;
 }
 

@@ -1,0 +1,48 @@
+// 32-bit bitmaps that views are drawn into as pixels: the canvas of the program's own drawing,
+// with a painter that draws what that canvas does not.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace cf {
+
+class Canvas;
+
+// A white bitmap of RGB pixels, each a 32-bit word 0xFFRRGGBB in the machine's byte order (blue
+// first on a little-endian machine). It paints through a screen canvas of 96 pixels per inch.
+class TBitmap {
+public:
+    virtual ~TBitmap() = default;
+
+    // Calls draw with a canvas on the bitmap; the canvas ends when draw returns.
+    virtual void Paint(const std::function<void(Canvas&)>& draw) = 0;
+
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual const std::uint8_t* Bits() const = 0;
+    virtual std::ptrdiff_t BytesPerLine() const = 0;
+};
+
+// Paints `draw` on white pixel memory of that shape (the Qt canvas is one).
+using BitmapPainter = void (*)(std::uint8_t* bits, int width, int height,
+                               std::ptrdiff_t bytesPerLine,
+                               const std::function<void(Canvas&)>& draw);
+
+// Makes a white bitmap; raises cf::Exception "Cannot create a bitmap of W x H pixels" when it
+// cannot be allocated. Paint draws on the raster canvas (solid fills, clipping and unrotated
+// text); a drawing that needs more of a canvas (lines, outlines, hatches, turned text) is drawn
+// again from white by `fallback`, and without one Paint raises cf::Exception. The pixel memory of
+// a bitmap that ends is kept for the next bitmap of the same size (a few sizes, process-wide),
+// which is only filled white again: the forms of a bulk run draw their memos without allocating
+// and faulting in megabytes each time.
+std::unique_ptr<TBitmap> MakeRasterBitmap(int width, int height, BitmapPainter fallback);
+
+// The program's bitmaps: the raster canvas with the Qt canvas behind it. The Qt canvas library
+// defines it; a program that starts without Qt defines its own, which loads the Qt canvas the
+// first time a drawing needs it (see apps/QtModule.h).
+std::unique_ptr<TBitmap> MakeBitmap(int width, int height);
+
+} // namespace cf
