@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -32,28 +33,65 @@ void ErrorExit(j_common_ptr info) {
 
 void SilentMessage(j_common_ptr, int) {}
 
-// The compressor and its memory destination. The destination buffer is allocated by libjpeg
-// with malloc and belongs to this object; jpeg_destroy_compress does not free it.
+// The compressor and its destination: a buffer that is handed to the sink each time it is full,
+// so the JPEG's bytes go out as they are made, through memory that stays the same.
 struct JpegCompressor {
     JpegCompressor() = default;
     JpegCompressor(const JpegCompressor&) = delete;
     JpegCompressor& operator=(const JpegCompressor&) = delete;
     ~JpegCompressor() {
         if (Created) jpeg_destroy_compress(&Info);
-        std::free(Buffer);
     }
 
     jpeg_compress_struct Info{};
     JpegErrorManager Errors{};
+    jpeg_destination_mgr Destination{};
     bool Created = false;
-    unsigned char* Buffer = nullptr;
-    unsigned long Size = 0;
+    PdfSink* Out = nullptr;
+    // What the sink raised: it is raised again once the jump has left libjpeg's frames.
+    std::exception_ptr Failure;
+    unsigned char Buffer[64 * 1024];
 };
+
+JpegCompressor& CompressorOf(j_compress_ptr info) {
+    return *static_cast<JpegCompressor*>(info->client_data);
+}
+
+void StartDestination(j_compress_ptr info) {
+    JpegCompressor& c = CompressorOf(info);
+    c.Destination.next_output_byte = c.Buffer;
+    c.Destination.free_in_buffer = sizeof c.Buffer;
+}
+
+// Writes `length` bytes of the buffer to the sink; on failure leaves libjpeg by the error jump.
+void Hand(JpegCompressor& c, std::size_t length) {
+    bool failed = false;
+    try {
+        c.Out->Write(reinterpret_cast<const char*>(c.Buffer), length);
+    } catch (...) {
+        c.Failure = std::current_exception();
+        failed = true;
+    }
+    if (failed) std::longjmp(c.Errors.Jump, 1);
+}
+
+boolean EmptyDestination(j_compress_ptr info) {
+    JpegCompressor& c = CompressorOf(info);
+    Hand(c, sizeof c.Buffer); // a full buffer, whatever free_in_buffer says
+    StartDestination(info);
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr info) {
+    JpegCompressor& c = CompressorOf(info);
+    Hand(c, sizeof c.Buffer - c.Destination.free_in_buffer);
+}
 
 } // namespace
 
 void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,
-                int quality, PdfSink& out, JpegPixels layout) {
+                int quality, PdfSink& out, JpegPixels layout,
+                const std::function<void(int row)>& rowRead) {
     if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         throw Exception("Cannot encode a picture of " + std::to_string(width) + " x " +
                         std::to_string(height) + " pixels as JPEG");
@@ -61,12 +99,19 @@ void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_
     c->Info.err = jpeg_std_error(&c->Errors.Base);
     c->Errors.Base.error_exit = ErrorExit;
     c->Errors.Base.emit_message = SilentMessage;
-    if (setjmp(c->Errors.Jump))
+    if (setjmp(c->Errors.Jump)) {
+        if (c->Failure) std::rethrow_exception(c->Failure);
         throw Exception(std::string("JPEG encoding failed: ") + c->Errors.Message);
+    }
 
     jpeg_create_compress(&c->Info);
     c->Created = true;
-    jpeg_mem_dest(&c->Info, &c->Buffer, &c->Size);
+    c->Info.client_data = c.get();
+    c->Out = &out;
+    c->Destination.init_destination = StartDestination;
+    c->Destination.empty_output_buffer = EmptyDestination;
+    c->Destination.term_destination = TermDestination;
+    c->Info.dest = &c->Destination;
     c->Info.image_width = static_cast<JDIMENSION>(width);
     c->Info.image_height = static_cast<JDIMENSION>(height);
     // libjpeg-turbo reads 4-byte pixels itself: no row is converted to RGB first.
@@ -91,9 +136,9 @@ void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_
         // libjpeg takes non-const rows but only reads them.
         JSAMPROW row = const_cast<JSAMPROW>(pixels + c->Info.next_scanline * stride);
         jpeg_write_scanlines(&c->Info, &row, 1);
+        if (rowRead) rowRead(static_cast<int>(c->Info.next_scanline) - 1);
     }
     jpeg_finish_compress(&c->Info);
-    out.Write(reinterpret_cast<const char*>(c->Buffer), c->Size);
 }
 
 } // namespace cf

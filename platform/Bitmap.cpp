@@ -39,6 +39,7 @@ struct Pixels {
     Memory Bytes;
     int Width = 0, Height = 0;
     std::ptrdiff_t BytesPerLine = 0;
+    bool White = false; // every pixel is white
 };
 
 // The pixel memory of ended bitmaps, the most recently ended last. A form draws a few bitmaps of
@@ -79,13 +80,17 @@ KeptPixels& Kept() {
 class RasterBitmap final : public TBitmap {
 public:
     RasterBitmap(int width, int height, BitmapPainter fallback);
-    ~RasterBitmap() override { Kept().Keep(std::move(m_pixels)); }
+    ~RasterBitmap() override {
+        m_pixels->White = m_whiteRows == m_pixels->Height;
+        Kept().Keep(std::move(m_pixels));
+    }
 
     void Paint(const std::function<void(Canvas&)>& draw) override;
     int Width() const override { return m_pixels->Width; }
     int Height() const override { return m_pixels->Height; }
     const std::uint8_t* Bits() const override { return m_pixels->Bytes.get(); }
     std::ptrdiff_t BytesPerLine() const override { return m_pixels->BytesPerLine; }
+    void WhitenUsedRow(int y) override;
 
 private:
     void FillWhite() {
@@ -96,6 +101,7 @@ private:
 
     std::unique_ptr<Pixels> m_pixels;
     BitmapPainter m_fallback;
+    int m_whiteRows = 0; // rows from the top made white again after use
 };
 
 RasterBitmap::RasterBitmap(int width, int height, BitmapPainter fallback)
@@ -114,11 +120,20 @@ RasterBitmap::RasterBitmap(int width, int height, BitmapPainter fallback)
         m_pixels->Bytes = AllocatePixels(std::size_t(width) * 4 * std::size_t(height));
         if (!m_pixels->Bytes) throw cannotCreate;
     }
-    FillWhite();
+    if (!m_pixels->White) FillWhite();
+    m_pixels->White = false;
+}
+
+void RasterBitmap::WhitenUsedRow(int y) {
+    if (y != m_whiteRows || y >= m_pixels->Height) return;
+    std::memset(m_pixels->Bytes.get() + std::ptrdiff_t(y) * m_pixels->BytesPerLine, 0xFF,
+                std::size_t(m_pixels->Width) * 4);
+    ++m_whiteRows;
 }
 
 void RasterBitmap::Paint(const std::function<void(Canvas&)>& draw) {
     Pixels& p = *m_pixels;
+    m_whiteRows = 0;
     {
         RasterCanvas canvas(p.Bytes.get(), p.Width, p.Height, p.BytesPerLine);
         draw(canvas);

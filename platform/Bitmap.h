@@ -24,6 +24,11 @@ public:
     virtual int Height() const = 0;
     virtual const std::uint8_t* Bits() const = 0;
     virtual std::ptrdiff_t BytesPerLine() const = 0;
+
+    // Makes row y white again once its pixels have been used, while they are still in the
+    // cache. Rows go in order from the top; when every row is white again, the memory goes to the
+    // next bitmap of its size without being filled once more. Painting again starts the count anew.
+    virtual void WhitenUsedRow(int y) = 0;
 };
 
 // Paints `draw` on white pixel memory of that shape (the Qt canvas is one).

@@ -53,10 +53,20 @@ const GlyphImage& GlyphImages::Size::Glyph(unsigned glyph) {
     image->Top = slot->bitmap_top;
     image->Width = static_cast<int>(bitmap.width);
     image->Rows = static_cast<int>(bitmap.rows);
+    if (bitmap.width > 0xFFFF) return *image;
     image->Coverage = std::make_unique<std::uint8_t[]>(std::size_t(bitmap.width) * bitmap.rows);
-    for (unsigned row = 0; row < bitmap.rows; ++row)
-        std::memcpy(image->Coverage.get() + std::size_t(row) * bitmap.width,
-                    bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch, bitmap.width);
+    image->Inked = std::make_unique<std::uint16_t[]>(std::size_t(bitmap.rows) * 2);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const std::uint8_t* from = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
+        std::memcpy(image->Coverage.get() + std::size_t(row) * bitmap.width, from, bitmap.width);
+        unsigned first = 0, end = bitmap.width;
+        while (first < end && from[first] == 0)
+            ++first;
+        while (end > first && from[end - 1] == 0)
+            --end;
+        image->Inked[2 * row] = static_cast<std::uint16_t>(first);
+        image->Inked[2 * row + 1] = static_cast<std::uint16_t>(end);
+    }
     return *image;
 }
 

@@ -13,9 +13,11 @@ class FontFace;
 
 // The coverage of one glyph: `Rows` rows of `Width` bytes (0 none, 255 full), whose top-left
 // pixel lies `Left` pixels right of and `Top` pixels above the glyph's origin on the baseline.
+// Row r covers only its columns Inked[2r] up to (not including) Inked[2r + 1].
 struct GlyphImage {
     int Left = 0, Top = 0, Width = 0, Rows = 0;
     std::unique_ptr<std::uint8_t[]> Coverage;
+    std::unique_ptr<std::uint16_t[]> Inked;
 };
 
 // Glyphs are drawn as the system's font rendering settings say for the face (antialiasing, hint

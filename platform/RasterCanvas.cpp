@@ -22,7 +22,7 @@ TRect Intersect(const TRect& a, const TRect& b) {
 }
 
 // colour * a + pixel * (255 - a), each channel divided by 255 with rounding, two channels at a
-// time.
+// time (exact at a = 0 and a = 255).
 std::uint32_t Blend(std::uint32_t colour, std::uint32_t pixel, unsigned a) {
     const unsigned b = 255 - a;
     std::uint32_t low = (colour & 0xFF00FFu) * a + (pixel & 0xFF00FFu) * b;
@@ -30,6 +30,15 @@ std::uint32_t Blend(std::uint32_t colour, std::uint32_t pixel, unsigned a) {
     std::uint32_t high = ((colour >> 8) & 0xFF00FFu) * a + ((pixel >> 8) & 0xFF00FFu) * b;
     high = (high + ((high >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
     return high | low;
+}
+
+// Blends `count` pixels with the colour at their coverage. Without branches, so that the loop
+// runs on vector registers (of the widest kind the processor has): coverage 0 keeps the pixel
+// and 255 gives the colour exactly.
+__attribute__((target_clones("avx2", "default"))) void
+BlendRow(std::uint32_t* pixels, const std::uint8_t* coverage, int count, std::uint32_t colour) {
+    for (int i = 0; i < count; ++i)
+        pixels[i] = Blend(colour, pixels[i], coverage[i]);
 }
 
 } // namespace
@@ -122,21 +131,16 @@ void RasterCanvas::TextOut(int x, int y, unsigned options, const TRect* clip,
         if (c.Value != u' ' && c.Value != 0xA0) {
             const GlyphImage& glyph = images.Glyph(size, face.GlyphIndex(c.Value));
             const long left = x + pen + glyph.Left, top = long(y) + metrics.Ascent - glyph.Top;
-            const long x0 = std::max<long>(left, area.Left);
-            const long x1 = std::min<long>(left + glyph.Width, area.Right);
             const long y0 = std::max<long>(top, area.Top);
             const long y1 = std::min<long>(top + glyph.Rows, area.Bottom);
             for (long py = y0; py < y1; ++py) {
-                const std::uint8_t* cover =
-                    glyph.Coverage.get() + (py - top) * glyph.Width + (x0 - left);
+                const long r = py - top;
+                const long x0 = std::max<long>(left + glyph.Inked[2 * r], area.Left);
+                const long x1 = std::min<long>(left + glyph.Inked[2 * r + 1], area.Right);
+                if (x0 >= x1) continue;
                 auto* row = reinterpret_cast<std::uint32_t*>(m_bits + py * m_bytesPerLine);
-                for (long px = x0; px < x1; ++px, ++cover) {
-                    const unsigned a = *cover;
-                    if (a == 255)
-                        row[px] = colour;
-                    else if (a != 0)
-                        row[px] = Blend(colour, row[px], a);
-                }
+                BlendRow(row + x0, glyph.Coverage.get() + r * glyph.Width + (x0 - left),
+                         static_cast<int>(x1 - x0), colour);
             }
         }
         for (const size_t end = i + c.Units; i < end; ++i)

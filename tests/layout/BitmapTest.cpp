@@ -61,5 +61,38 @@ TEST(BitmapTest, NextBitmapOfTheSameSizeReusesTheMemoryAndStartsWhite) {
     EXPECT_NE(third->Bits(), memory);
 }
 
+// Memory goes to the next bitmap unfilled only when every row was made white again after the
+// last painting; otherwise the next bitmap fills it.
+TEST(BitmapTest, MemoryIsFilledAgainUnlessEveryRowWasWhitened) {
+    struct Case {
+        const char* Name;
+        int Whitened;    // rows made white again, from the top
+        bool PaintAfter; // painted red again after whitening
+    };
+    const int width = 53, height = 41;
+    for (const Case& c :
+         {Case{"all rows", height, false}, Case{"all but the last", height - 1, false},
+          Case{"none", 0, false}, Case{"all, then painted again", height, true}}) {
+        SCOPED_TRACE(c.Name);
+        const std::uint8_t* memory = nullptr;
+        {
+            const std::unique_ptr<TBitmap> first = MakeBitmap(width, height);
+            FillRed(*first, {0, 0, width, height});
+            for (int y = 0; y < c.Whitened; ++y)
+                first->WhitenUsedRow(y);
+            if (c.Whitened == height) {
+                EXPECT_EQ(Pixel(*first, width - 1, height - 1), 0xFFFFFFFFu);
+            }
+            if (c.PaintAfter) FillRed(*first, {0, 0, width, height});
+            memory = first->Bits();
+        }
+        const std::unique_ptr<TBitmap> next = MakeBitmap(width, height);
+        ASSERT_EQ(next->Bits(), memory);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(Pixel(*next, x, y), 0xFFFFFFFFu) << "at " << x << ", " << y;
+    }
+}
+
 } // namespace
 } // namespace cf

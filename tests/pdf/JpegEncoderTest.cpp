@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +67,53 @@ TEST(JpegEncoder, EveryPixelLayoutGivesTheSameJpeg) {
                         << " bytes against " << first.size();
             }
         }
+}
+
+// Each row is handed back, in order, once the encoder is done with it: what the caller then
+// does to the row changes nothing in the JPEG.
+TEST(JpegEncoder, RowsAreHandedBackInOrderOnceRead) {
+    const Layout bgrx{JpegPixels::Bgrx, 4, 2, 1, 0};
+    for (const auto& [width, height] : {std::pair{2123, 41}, std::pair{9, 16}, std::pair{1, 1}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const int stride = width * 4;
+        std::vector<std::uint8_t> picture = Picture(bgrx, width, height, stride);
+        PdfMemorySink plain;
+        EncodeJpeg(picture.data(), width, height, stride, 90, plain, JpegPixels::Bgrx);
+
+        PdfMemorySink cleared;
+        int next = 0;
+        EncodeJpeg(picture.data(), width, height, stride, 90, cleared, JpegPixels::Bgrx,
+                   [&](int row) {
+                       EXPECT_EQ(row, next);
+                       next = row + 1;
+                       std::fill_n(picture.begin() + std::ptrdiff_t(row) * stride, stride, 0xFF);
+                   });
+        EXPECT_EQ(next, height);
+        EXPECT_TRUE(cleared.Bytes() == plain.Bytes());
+    }
+}
+
+// A sink that fails: its error comes out of the encoder as it was raised, whether the encoder's
+// buffer filled up or the last bytes were being written.
+class FailingSink : public PdfSink {
+public:
+    void Write(const char*, std::size_t) override { throw std::runtime_error("No space left"); }
+    void Finish() override {}
+};
+
+TEST(JpegEncoder, TheSinksErrorComesOutAsRaised) {
+    const Layout bgrx{JpegPixels::Bgrx, 4, 2, 1, 0};
+    for (const auto& [width, height] : {std::pair{2123, 200}, std::pair{17, 9}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const std::vector<std::uint8_t> picture = Picture(bgrx, width, height, width * 4);
+        FailingSink out;
+        try {
+            EncodeJpeg(picture.data(), width, height, width * 4, 95, out, JpegPixels::Bgrx);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "No space left");
+        }
+    }
 }
 
 TEST(JpegEncoder, AnEmptyPictureIsAnError) {
