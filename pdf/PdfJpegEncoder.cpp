@@ -89,9 +89,8 @@ void TermDestination(j_compress_ptr info) {
 
 } // namespace
 
-void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,
-                int quality, PdfSink& out, JpegPixels layout,
-                const std::function<void(int row)>& rowRead) {
+void EncodeJpeg(int width, int height, int quality, PdfSink& out, JpegPixels layout,
+                const JpegRows& rowAt) {
     if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         throw Exception("Cannot encode a picture of " + std::to_string(width) + " x " +
                         std::to_string(height) + " pixels as JPEG");
@@ -133,12 +132,18 @@ void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_
     jpeg_set_quality(&c->Info, quality, TRUE);
     jpeg_start_compress(&c->Info, TRUE);
     while (c->Info.next_scanline < c->Info.image_height) {
-        // libjpeg takes non-const rows but only reads them.
-        JSAMPROW row = const_cast<JSAMPROW>(pixels + c->Info.next_scanline * stride);
+        // libjpeg takes non-const rows but only reads them, and is done with a row when
+        // jpeg_write_scanlines returns.
+        JSAMPROW row = const_cast<JSAMPROW>(rowAt(static_cast<int>(c->Info.next_scanline)));
         jpeg_write_scanlines(&c->Info, &row, 1);
-        if (rowRead) rowRead(static_cast<int>(c->Info.next_scanline) - 1);
     }
     jpeg_finish_compress(&c->Info);
+}
+
+void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,
+                int quality, PdfSink& out, JpegPixels layout) {
+    EncodeJpeg(width, height, quality, out, layout,
+               [&](int row) { return pixels + std::ptrdiff_t(row) * stride; });
 }
 
 } // namespace cf

@@ -13,14 +13,19 @@ class PdfSink;
 // blue first or the unused one first (a 32-bit 0xFFRRGGBB word on little- and big-endian machines).
 enum class JpegPixels : unsigned char { Rgb, Bgrx, Xrgb };
 
-// Encodes height rows of width pixels (rows stride bytes apart) as a baseline JPEG of three
-// 8-bit components (RGB) at the given quality (1..100) and writes its bytes to out. The same
-// colours give the same JPEG in every pixel layout. The bytes go to out as they are made. Each
-// row is read once, top to bottom, and `rowRead` (when given) is called with its number once the
-// encoder no longer needs it. Raises cf::Exception with libjpeg's message when encoding fails, and
-// what out raises as it is.
+// The pixels of a row of a picture, asked for once each, in order from the top; the pointer need
+// stay valid only until the next row is asked for.
+using JpegRows = std::function<const std::uint8_t*(int row)>;
+
+// Encodes height rows of width pixels as a baseline JPEG of three 8-bit components (RGB) at the
+// given quality (1..100) and writes its bytes to out as they are made. The same colours give the
+// same JPEG in every pixel layout. Raises cf::Exception with libjpeg's message when encoding
+// fails, and what out or rowAt raise as they are.
+void EncodeJpeg(int width, int height, int quality, PdfSink& out, JpegPixels layout,
+                const JpegRows& rowAt);
+
+// The same for rows stride bytes apart in memory.
 void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,
-                int quality, PdfSink& out, JpegPixels layout = JpegPixels::Rgb,
-                const std::function<void(int row)>& rowRead = {});
+                int quality, PdfSink& out, JpegPixels layout = JpegPixels::Rgb);
 
 } // namespace cf

@@ -76,12 +76,12 @@ void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges)
         WriteContentLine(out, "ID");
         const bool vector = dynamic_cast<TfrxCustomLineView*>(&view) != nullptr ||
                             dynamic_cast<TfrxShapeView*>(&view) != nullptr;
-        // The bitmap's 32-bit pixels go to the encoder as they lie in memory; each row is made
-        // white again as soon as it is read, for the next bitmap of the size.
-        EncodeJpeg(
-            bitmap->Bits(), width, height, bitmap->BytesPerLine(), barCode || vector ? 95 : 90, out,
-            std::endian::native == std::endian::little ? JpegPixels::Bgrx : JpegPixels::Xrgb,
-            [&bitmap](int row) { bitmap->WhitenUsedRow(row); });
+        // The bitmap's 32-bit pixels go to the encoder as they lie in memory, each row as it is
+        // made.
+        EncodeJpeg(width, height, barCode || vector ? 95 : 90, out,
+                   std::endian::native == std::endian::little ? JpegPixels::Bgrx
+                                                              : JpegPixels::Xrgb,
+                   [&bitmap](int row) { return bitmap->Row(row); });
         WriteContentLine(out, "");
         WriteContentLine(out, "EI");
         WriteContentLine(out, "Q");

@@ -1,4 +1,5 @@
-// Bitmaps over pixel memory kept for the next of a size, painted by the raster canvas.
+// Bitmaps painted by the raster canvas and made into pixels as they are read, over memory kept
+// for the next bitmap of a size.
 #include "platform/Bitmap.h"
 
 #include "platform/Exception.h"
@@ -39,7 +40,6 @@ struct Pixels {
     Memory Bytes;
     int Width = 0, Height = 0;
     std::ptrdiff_t BytesPerLine = 0;
-    bool White = false; // every pixel is white
 };
 
 // The pixel memory of ended bitmaps, the most recently ended last. A form draws a few bitmaps of
@@ -75,76 +75,92 @@ KeptPixels& Kept() {
     return kept;
 }
 
-// A bitmap on memory taken from the kept ones or allocated anew; it gives the memory back when it
-// ends.
+// A bitmap of a painted drawing, made into pixels a band at a time as its rows are read; or, once
+// a drawing needed the full canvas, pixel memory of the whole bitmap.
 class RasterBitmap final : public TBitmap {
 public:
     RasterBitmap(int width, int height, BitmapPainter fallback);
     ~RasterBitmap() override {
-        m_pixels->White = m_whiteRows == m_pixels->Height;
-        Kept().Keep(std::move(m_pixels));
+        if (m_band) Kept().Keep(std::move(m_band));
+        if (m_whole) Kept().Keep(std::move(m_whole));
     }
 
     void Paint(const std::function<void(Canvas&)>& draw) override;
-    int Width() const override { return m_pixels->Width; }
-    int Height() const override { return m_pixels->Height; }
-    const std::uint8_t* Bits() const override { return m_pixels->Bytes.get(); }
-    std::ptrdiff_t BytesPerLine() const override { return m_pixels->BytesPerLine; }
-    void WhitenUsedRow(int y) override;
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+    const std::uint8_t* Row(int y) override;
 
 private:
-    void FillWhite() {
-        // White is 0xFFFFFFFF whatever the byte order.
-        std::memset(m_pixels->Bytes.get(), 0xFF,
-                    std::size_t(m_pixels->BytesPerLine) * std::size_t(m_pixels->Height));
-    }
+    // Pixel memory of `rows` rows of this bitmap's width, kept or allocated.
+    std::unique_ptr<Pixels> Memory(int rows) const;
 
-    std::unique_ptr<Pixels> m_pixels;
+    int m_width, m_height;
     BitmapPainter m_fallback;
-    int m_whiteRows = 0; // rows from the top made white again after use
+    RasterDrawing m_drawing;
+    std::unique_ptr<Pixels> m_band;
+    int m_bandMade = -1; // the band the band memory holds
+    std::unique_ptr<Pixels> m_whole;
 };
 
 RasterBitmap::RasterBitmap(int width, int height, BitmapPainter fallback)
-    : m_pixels(Kept().Take(width, height)), m_fallback(fallback) {
-    if (!m_pixels) {
-        const Exception cannotCreate("Cannot create a bitmap of " + std::to_string(width) + " x " +
-                                     std::to_string(height) + " pixels");
-        if (width <= 0 || height <= 0 || width > (std::numeric_limits<int>::max() - 3) / 4 ||
-            std::size_t(height) >
-                std::numeric_limits<std::size_t>::max() / (std::size_t(width) * 4))
-            throw cannotCreate;
-        m_pixels = std::make_unique<Pixels>();
-        m_pixels->Width = width;
-        m_pixels->Height = height;
-        m_pixels->BytesPerLine = std::ptrdiff_t(width) * 4;
-        m_pixels->Bytes = AllocatePixels(std::size_t(width) * 4 * std::size_t(height));
-        if (!m_pixels->Bytes) throw cannotCreate;
-    }
-    if (!m_pixels->White) FillWhite();
-    m_pixels->White = false;
+    : m_width(width), m_height(height), m_fallback(fallback) {
+    if (width <= 0 || height <= 0 || width > (std::numeric_limits<int>::max() - 3) / 4 ||
+        std::size_t(height) > std::numeric_limits<std::size_t>::max() / (std::size_t(width) * 4))
+        throw Exception("Cannot create a bitmap of " + std::to_string(width) + " x " +
+                        std::to_string(height) + " pixels");
 }
 
-void RasterBitmap::WhitenUsedRow(int y) {
-    if (y != m_whiteRows || y >= m_pixels->Height) return;
-    std::memset(m_pixels->Bytes.get() + std::ptrdiff_t(y) * m_pixels->BytesPerLine, 0xFF,
-                std::size_t(m_pixels->Width) * 4);
-    ++m_whiteRows;
+std::unique_ptr<Pixels> RasterBitmap::Memory(int rows) const {
+    std::unique_ptr<Pixels> pixels = Kept().Take(m_width, rows);
+    if (pixels) return pixels;
+    pixels = std::make_unique<Pixels>();
+    pixels->Width = m_width;
+    pixels->Height = rows;
+    pixels->BytesPerLine = std::ptrdiff_t(m_width) * 4;
+    pixels->Bytes = AllocatePixels(std::size_t(m_width) * 4 * std::size_t(rows));
+    if (!pixels->Bytes)
+        throw Exception("Cannot create a bitmap of " + std::to_string(m_width) + " x " +
+                        std::to_string(m_height) + " pixels");
+    return pixels;
 }
 
 void RasterBitmap::Paint(const std::function<void(Canvas&)>& draw) {
-    Pixels& p = *m_pixels;
-    m_whiteRows = 0;
-    {
-        RasterCanvas canvas(p.Bytes.get(), p.Width, p.Height, p.BytesPerLine);
-        draw(canvas);
-        if (!canvas.NeedsMore()) return;
+    m_bandMade = -1;
+    RasterCanvas canvas(m_width, m_height);
+    draw(canvas);
+    if (!canvas.NeedsMore()) {
+        if (m_whole)
+            canvas.Drawing().RenderAll(m_height, m_whole->Bytes.get(), m_whole->BytesPerLine);
+        else
+            m_drawing.Append(std::move(canvas.Drawing()));
+        return;
     }
-    // Drawn again from white by a canvas that has all of it.
-    FillWhite();
     if (!m_fallback)
         throw Exception("Cannot draw this view on a bitmap: it needs lines, outlines, hatches or "
                         "turned text, and no full canvas is at hand");
-    m_fallback(p.Bytes.get(), p.Width, p.Height, p.BytesPerLine, draw);
+    if (!m_whole) {
+        // What was painted before goes on the whole bitmap's pixels first.
+        m_whole = Memory(m_height);
+        // White is 0xFFFFFFFF whatever the byte order.
+        std::memset(m_whole->Bytes.get(), 0xFF,
+                    std::size_t(m_whole->BytesPerLine) * std::size_t(m_height));
+        m_drawing.RenderAll(m_height, m_whole->Bytes.get(), m_whole->BytesPerLine);
+        m_drawing.Clear();
+    }
+    m_fallback(m_whole->Bytes.get(), m_width, m_height, m_whole->BytesPerLine, draw);
+}
+
+const std::uint8_t* RasterBitmap::Row(int y) {
+    if (y < 0 || y >= m_height) throw Exception("No row " + std::to_string(y) + " in a bitmap");
+    if (m_whole) return m_whole->Bytes.get() + std::ptrdiff_t(y) * m_whole->BytesPerLine;
+    if (!m_band) m_band = Memory(RasterDrawing::kBandRows);
+    const int band = y / RasterDrawing::kBandRows;
+    if (band != m_bandMade) {
+        m_drawing.RenderBand(band, m_height, m_band->Bytes.get(), m_band->BytesPerLine);
+        m_bandMade = band;
+    }
+    return m_band->Bytes.get() +
+           std::ptrdiff_t(y - band * RasterDrawing::kBandRows) * m_band->BytesPerLine;
 }
 
 } // namespace

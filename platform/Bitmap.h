@@ -22,13 +22,10 @@ public:
 
     virtual int Width() const = 0;
     virtual int Height() const = 0;
-    virtual const std::uint8_t* Bits() const = 0;
-    virtual std::ptrdiff_t BytesPerLine() const = 0;
-
-    // Makes row y white again once its pixels have been used, while they are still in the
-    // cache. Rows go in order from the top; when every row is white again, the memory goes to the
-    // next bitmap of its size without being filled once more. Painting again starts the count anew.
-    virtual void WhitenUsedRow(int y) = 0;
+    // Row y (0 <= y < Height()) of what was painted: Width() pixel words, valid until the next
+    // call or the next painting. Reading the rows in order from the top costs least: a bitmap may
+    // make its pixels a band of rows at a time, as they are read.
+    virtual const std::uint8_t* Row(int y) = 0;
 };
 
 // Paints `draw` on white pixel memory of that shape (the Qt canvas is one).
@@ -36,13 +33,14 @@ using BitmapPainter = void (*)(std::uint8_t* bits, int width, int height,
                                std::ptrdiff_t bytesPerLine,
                                const std::function<void(Canvas&)>& draw);
 
-// Makes a white bitmap; raises cf::Exception "Cannot create a bitmap of W x H pixels" when it
-// cannot be allocated. Paint draws on the raster canvas (solid fills, clipping and unrotated
-// text); a drawing that needs more of a canvas (lines, outlines, hatches, turned text) is drawn
-// again from white by `fallback`, and without one Paint raises cf::Exception. The pixel memory of
-// a bitmap that ends is kept for the next bitmap of the same size (a few sizes, process-wide),
-// which is only filled white again: the forms of a bulk run draw their memos without allocating
-// and faulting in megabytes each time.
+// Makes a white bitmap; raises cf::Exception "Cannot create a bitmap of W x H pixels" when its
+// size is not one. Paint draws on the raster canvas (solid fills, clipping and unrotated text),
+// and the rows are made as they are read, through a band of a few rows: the pixels of the whole
+// bitmap are never in memory at once. A drawing that needs more of a canvas (lines, outlines,
+// hatches, turned text) is drawn instead by `fallback` on pixel memory of the whole bitmap, and
+// without one Paint raises cf::Exception. The memory of a bitmap that ends (band or whole) is kept
+// for the next bitmap of the same size (a few sizes, process-wide): the forms of a bulk run draw
+// their memos without allocating and faulting in memory each time.
 std::unique_ptr<TBitmap> MakeRasterBitmap(int width, int height, BitmapPainter fallback);
 
 // The program's bitmaps: the raster canvas with the Qt canvas behind it. The Qt canvas library

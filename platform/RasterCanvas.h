@@ -1,27 +1,27 @@
-// The program's own pixel canvas: solid fills, clipping and unrotated antialiased text on 32-bit
-// pixels, with no window system behind it.
+// The program's own pixel canvas: solid fills, clipping and unrotated antialiased text, with no
+// window system behind it, kept as a drawing that is made into pixels later.
 #pragma once
 
 #include "platform/Canvas.h"
+#include "platform/RasterDrawing.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <vector>
 
 namespace cf {
 
-// Draws on pixel words 0xFFRRGGBB (in the machine's byte order) that the caller owns, at 96
-// pixels per inch. What it cannot draw as another canvas would (visible lines and outlines,
-// hatched fills, turned or underlined text, text without antialiasing) it leaves out and
-// remembers: NeedsMore() then says the drawing must be made on a full canvas instead.
+// Draws on a bitmap of width x height pixels at 96 pixels per inch, into a RasterDrawing. What it
+// cannot draw as another canvas would (visible lines and outlines, hatched fills, turned or
+// underlined text, text without antialiasing) it leaves out and remembers: NeedsMore() then says
+// the drawing must be made on a full canvas instead.
 class RasterCanvas : public Canvas {
 public:
-    RasterCanvas(std::uint8_t* bits, int width, int height, std::ptrdiff_t bytesPerLine);
+    RasterCanvas(int width, int height);
 
     int PixelsPerInchX() const override { return 96; }
     int PixelsPerInchY() const override { return 96; }
 
     bool NeedsMore() const { return m_needsMore; }
+    RasterDrawing& Drawing() { return m_drawing; }
 
     void FillRect(const TRect& rect) override;
     void MoveTo(int x, int y) override;
@@ -38,12 +38,8 @@ public:
 private:
     bool PenDraws() const;
     bool BrushFills() const;
-    // Fills the part of `rect` inside `clip` with a colour word.
-    void Fill(const TRect& rect, const TRect& clip, std::uint32_t word);
 
-    std::uint8_t* m_bits;
-    int m_width, m_height;
-    std::ptrdiff_t m_bytesPerLine;
+    RasterDrawing m_drawing;
     TRect m_clip;
     std::vector<TRect> m_savedClips;
     std::vector<int> m_ownAdvances;

@@ -3,20 +3,22 @@
 #include "platform/Canvas.h"
 #include "platform/Color.h"
 #include "platform/Bitmap.h"
+#include "platform/Exception.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace cf {
 namespace {
 
 // The pixel word at (x, y): 0xFFRRGGBB in the machine's byte order.
-std::uint32_t Pixel(const TBitmap& bitmap, int x, int y) {
+std::uint32_t Pixel(TBitmap& bitmap, int x, int y) {
     std::uint32_t word = 0;
-    std::memcpy(&word, bitmap.Bits() + y * bitmap.BytesPerLine() + x * 4, sizeof word);
+    std::memcpy(&word, bitmap.Row(y) + x * 4, sizeof word);
     return word;
 }
 
@@ -30,7 +32,6 @@ void FillRed(TBitmap& bitmap, const TRect& rect) {
 TEST(BitmapTest, PixelsAreWordsOfOpaqueRgb) {
     const std::unique_ptr<TBitmap> made = MakeBitmap(7, 5);
     TBitmap& bitmap = *made;
-    ASSERT_GE(bitmap.BytesPerLine(), 7 * 4);
     FillRed(bitmap, {2, 1, 4, 3});
     EXPECT_EQ(Pixel(bitmap, 0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(Pixel(bitmap, 2, 1), 0xFFFF0000u);
@@ -44,54 +45,68 @@ TEST(BitmapTest, NextBitmapOfTheSameSizeReusesTheMemoryAndStartsWhite) {
         const std::unique_ptr<TBitmap> first = MakeBitmap(301, 203);
         FillRed(*first, {0, 0, 301, 203});
         ASSERT_EQ(Pixel(*first, 300, 202), 0xFFFF0000u);
-        memory = first->Bits();
+        memory = first->Row(0);
     }
     {
         const std::unique_ptr<TBitmap> other = MakeBitmap(97, 203); // memory of its own
-        EXPECT_NE(other->Bits(), memory);
         FillRed(*other, {0, 0, 97, 203});
+        EXPECT_NE(other->Row(0), memory);
     }
     const std::unique_ptr<TBitmap> second = MakeBitmap(301, 203);
-    EXPECT_EQ(second->Bits(), memory);
+    EXPECT_EQ(second->Row(0), memory);
     for (int y = 0; y < second->Height(); ++y)
         for (int x = 0; x < second->Width(); ++x)
             ASSERT_EQ(Pixel(*second, x, y), 0xFFFFFFFFu) << "at " << x << ", " << y;
     // While the second one lives, a third of the size has memory of its own.
     const std::unique_ptr<TBitmap> third = MakeBitmap(301, 203);
-    EXPECT_NE(third->Bits(), memory);
+    EXPECT_NE(third->Row(0), memory);
 }
 
-// Memory goes to the next bitmap unfilled only when every row was made white again after the
-// last painting; otherwise the next bitmap fills it.
-TEST(BitmapTest, MemoryIsFilledAgainUnlessEveryRowWasWhitened) {
-    struct Case {
-        const char* Name;
-        int Whitened;    // rows made white again, from the top
-        bool PaintAfter; // painted red again after whitening
+// Rows are made a band at a time; in whatever order they are read, and whatever bands a fill or
+// a glyph reaches into, they hold the same pixels, and painting again adds to what is there.
+TEST(BitmapTest, RowsReadInAnyOrderHoldTheSamePixels) {
+    const int width = 61, height = 83;
+    const std::unique_ptr<TBitmap> bitmap = MakeBitmap(width, height);
+    FillRed(*bitmap, {3, 7, 40, 50});
+    bitmap->Paint([](Canvas& canvas) {
+        canvas.SetBrush(clBlue, CanvasBrush::Solid);
+        canvas.FillRect({20, 30, 61, 83});
+        CanvasFont font;
+        font.Name = "Arial";
+        font.Height = -37;
+        canvas.SetFont(font);
+        canvas.SetBackgroundTransparent(true);
+        canvas.TextOut(2, 10, 0, nullptr, u"Ág", nullptr);
+    });
+    auto rowAt = [&](int y) {
+        const std::uint8_t* row = bitmap->Row(y);
+        return std::vector<std::uint8_t>(row, row + width * 4);
     };
-    const int width = 53, height = 41;
-    for (const Case& c :
-         {Case{"all rows", height, false}, Case{"all but the last", height - 1, false},
-          Case{"none", 0, false}, Case{"all, then painted again", height, true}}) {
-        SCOPED_TRACE(c.Name);
-        const std::uint8_t* memory = nullptr;
-        {
-            const std::unique_ptr<TBitmap> first = MakeBitmap(width, height);
-            FillRed(*first, {0, 0, width, height});
-            for (int y = 0; y < c.Whitened; ++y)
-                first->WhitenUsedRow(y);
-            if (c.Whitened == height) {
-                EXPECT_EQ(Pixel(*first, width - 1, height - 1), 0xFFFFFFFFu);
-            }
-            if (c.PaintAfter) FillRed(*first, {0, 0, width, height});
-            memory = first->Bits();
+    std::vector<std::vector<std::uint8_t>> forward;
+    for (int y = 0; y < height; ++y)
+        forward.push_back(rowAt(y));
+    for (int y = height - 1; y >= 0; --y)
+        ASSERT_EQ(rowAt(y), forward[std::size_t(y)]) << "row " << y;
+    for (int y : {50, 3, 79, 16, 15, 31, 32})
+        ASSERT_EQ(rowAt(y), forward[std::size_t(y)]) << "row " << y;
+    EXPECT_EQ(Pixel(*bitmap, 3, 7), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(*bitmap, 39, 29), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(*bitmap, 39, 30), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(*bitmap, 60, 82), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(*bitmap, 45, 5), 0xFFFFFFFFu);
+    int text = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t word = Pixel(*bitmap, x, y);
+            text += word != 0xFFFFFFFFu && word != 0xFFFF0000u && word != 0xFF0000FFu;
         }
-        const std::unique_ptr<TBitmap> next = MakeBitmap(width, height);
-        ASSERT_EQ(next->Bits(), memory);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                ASSERT_EQ(Pixel(*next, x, y), 0xFFFFFFFFu) << "at " << x << ", " << y;
-    }
+    EXPECT_GT(text, 100);
+}
+
+TEST(BitmapTest, ARowOutsideTheBitmapIsAnError) {
+    const std::unique_ptr<TBitmap> bitmap = MakeBitmap(5, 5);
+    EXPECT_THROW(bitmap->Row(5), Exception);
+    EXPECT_THROW(bitmap->Row(-1), Exception);
 }
 
 } // namespace

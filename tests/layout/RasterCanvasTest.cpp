@@ -46,13 +46,13 @@ struct Difference {
     long Inked = 0;    // pixels of the raster drawing that are not white
 };
 
-Difference Compare(const TBitmap& raster, const std::vector<std::uint32_t>& qt) {
+Difference Compare(TBitmap& raster, const std::vector<std::uint32_t>& qt) {
     Difference d;
     long total = 0, strong = 0;
     for (int y = 0; y < raster.Height(); ++y)
         for (int x = 0; x < raster.Width(); ++x) {
             std::uint32_t a = 0;
-            std::memcpy(&a, raster.Bits() + y * raster.BytesPerLine() + x * 4, 4);
+            std::memcpy(&a, raster.Row(y) + x * 4, 4);
             const std::uint32_t b = qt[std::size_t(y) * raster.Width() + x];
             EXPECT_EQ(a >> 24, 0xFFu);
             if (a != 0xFFFFFFFFu) ++d.Inked;
@@ -144,8 +144,7 @@ TEST_P(RasterCanvasNeedsMore, TheFullCanvasDrawsItWhole) {
     std::vector<std::uint32_t> qt(std::size_t(width) * height, 0xFFFFFFFFu);
     PaintOnQt(reinterpret_cast<std::uint8_t*>(qt.data()), width, height, width * 4, draw);
     for (int y = 0; y < height; ++y)
-        ASSERT_EQ(std::memcmp(raster->Bits() + y * raster->BytesPerLine(),
-                              &qt[std::size_t(y) * width], std::size_t(width) * 4),
+        ASSERT_EQ(std::memcmp(raster->Row(y), &qt[std::size_t(y) * width], std::size_t(width) * 4),
                   0)
             << "row " << y;
 }
@@ -209,6 +208,35 @@ TEST(RasterCanvas, ColouredTextOnABackgroundLooksAsOnTheQtCanvas) {
     EXPECT_LT(d.Strong, 0.0001);
 }
 
+// A bitmap painted first on the raster canvas and then with a drawing that needs the full one
+// keeps what was painted before, and what is painted later goes on top, as on the Qt canvas.
+TEST(RasterCanvas, WhatWasPaintedStaysWhenTheFullCanvasTakesOver) {
+    test::EnsureGuiApplication();
+    const int width = 120, height = 80;
+    const std::function<void(Canvas&)> paintings[] = {
+        [](Canvas& c) { TextThen(c, [](Canvas&) {}); },
+        [](Canvas& c) {
+            c.SetBrush(clRed, CanvasBrush::Solid);
+            c.Ellipse({50, 20, 110, 75});
+        },
+        [](Canvas& c) {
+            c.SetBrush(clGreen, CanvasBrush::Solid);
+            c.FillRect({0, 60, 30, 80});
+        },
+    };
+    g_fallbacks = 0;
+    const auto raster = MakeRasterBitmap(width, height, &CountingPainter);
+    std::vector<std::uint32_t> qt(std::size_t(width) * height, 0xFFFFFFFFu);
+    for (const auto& paint : paintings) {
+        raster->Paint(paint);
+        PaintOnQt(reinterpret_cast<std::uint8_t*>(qt.data()), width, height, width * 4, paint);
+    }
+    EXPECT_EQ(g_fallbacks, 1);
+    const Difference d = Compare(*raster, qt);
+    EXPECT_LT(d.Mean, 0.05);
+    EXPECT_LT(d.Strong, 0.0001);
+}
+
 TEST(RasterCanvas, WithoutAFullCanvasADrawingItCannotMakeIsAnError) {
     const auto bitmap = MakeRasterBitmap(20, 20, nullptr);
     try {
@@ -246,7 +274,7 @@ TEST(RasterCanvas, FillsAndTextStayInsideTheirClips) {
     });
     auto at = [&](int x, int y) {
         std::uint32_t word = 0;
-        std::memcpy(&word, bitmap->Bits() + y * bitmap->BytesPerLine() + x * 4, 4);
+        std::memcpy(&word, bitmap->Row(y) + x * 4, 4);
         return word;
     };
     EXPECT_EQ(at(10, 10), 0xFFFF0000u);

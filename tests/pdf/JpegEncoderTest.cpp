@@ -69,27 +69,28 @@ TEST(JpegEncoder, EveryPixelLayoutGivesTheSameJpeg) {
         }
 }
 
-// Each row is handed back, in order, once the encoder is done with it: what the caller then
-// does to the row changes nothing in the JPEG.
-TEST(JpegEncoder, RowsAreHandedBackInOrderOnceRead) {
+// Rows are asked for once each, in order from the top, and each only until the next is asked
+// for: rows handed through one scratch row give the same JPEG as the picture in memory.
+TEST(JpegEncoder, RowsAreAskedForInOrderAndNeededOnlyUntilTheNext) {
     const Layout bgrx{JpegPixels::Bgrx, 4, 2, 1, 0};
     for (const auto& [width, height] : {std::pair{2123, 41}, std::pair{9, 16}, std::pair{1, 1}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         const int stride = width * 4;
-        std::vector<std::uint8_t> picture = Picture(bgrx, width, height, stride);
+        const std::vector<std::uint8_t> picture = Picture(bgrx, width, height, stride);
         PdfMemorySink plain;
         EncodeJpeg(picture.data(), width, height, stride, 90, plain, JpegPixels::Bgrx);
 
-        PdfMemorySink cleared;
+        PdfMemorySink scratched;
+        std::vector<std::uint8_t> scratch(static_cast<std::size_t>(stride));
         int next = 0;
-        EncodeJpeg(picture.data(), width, height, stride, 90, cleared, JpegPixels::Bgrx,
-                   [&](int row) {
-                       EXPECT_EQ(row, next);
-                       next = row + 1;
-                       std::fill_n(picture.begin() + std::ptrdiff_t(row) * stride, stride, 0xFF);
-                   });
+        EncodeJpeg(width, height, 90, scratched, JpegPixels::Bgrx, [&](int row) {
+            EXPECT_EQ(row, next);
+            next = row + 1;
+            std::copy_n(picture.begin() + std::ptrdiff_t(row) * stride, stride, scratch.begin());
+            return scratch.data();
+        });
         EXPECT_EQ(next, height);
-        EXPECT_TRUE(cleared.Bytes() == plain.Bytes());
+        EXPECT_TRUE(scratched.Bytes() == plain.Bytes());
     }
 }
 

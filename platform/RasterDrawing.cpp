@@ -1,0 +1,136 @@
+// Fills and glyph images blended into 32-bit pixels, a band of rows at a time.
+#include "platform/RasterDrawing.h"
+
+#include "platform/GlyphImages.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cf {
+namespace {
+
+bool IsEmpty(const TRect& r) {
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+
+// colour * a + pixel * (255 - a), each channel divided by 255 with rounding, two channels at a
+// time (exact at a = 0 and a = 255).
+std::uint32_t Blend(std::uint32_t colour, std::uint32_t pixel, unsigned a) {
+    const unsigned b = 255 - a;
+    std::uint32_t low = (colour & 0xFF00FFu) * a + (pixel & 0xFF00FFu) * b;
+    low = ((low + ((low >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
+    std::uint32_t high = ((colour >> 8) & 0xFF00FFu) * a + ((pixel >> 8) & 0xFF00FFu) * b;
+    high = (high + ((high >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
+    return high | low;
+}
+
+// Blends `count` pixels with the colour at their coverage. Without branches, so that the loop
+// runs on vector registers (of the widest kind the processor has): coverage 0 keeps the pixel
+// and 255 gives the colour exactly.
+__attribute__((target_clones("avx2", "default"))) void
+BlendRow(std::uint32_t* pixels, const std::uint8_t* coverage, int count, std::uint32_t colour) {
+    for (int i = 0; i < count; ++i)
+        pixels[i] = Blend(colour, pixels[i], coverage[i]);
+}
+
+} // namespace
+
+TRect RasterDrawing::Intersect(const TRect& a, const TRect& b) {
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+}
+
+void RasterDrawing::Fill(const TRect& rect, const TRect& clip, std::uint32_t word) {
+    const TRect area = Intersect(rect, clip);
+    if (IsEmpty(area)) return;
+    m_parts.push_back({area, word, nullptr, 0, 0});
+    m_bandStart.clear();
+}
+
+void RasterDrawing::Glyph(const GlyphImage& image, int left, int top, const TRect& clip,
+                          std::uint32_t colour) {
+    if (image.Width == 0 || image.Rows == 0) return;
+    const TRect area = Intersect({left, top, left + image.Width, top + image.Rows}, clip);
+    if (IsEmpty(area)) return;
+    m_parts.push_back({area, colour, &image, left, top});
+    m_bandStart.clear();
+}
+
+void RasterDrawing::Append(RasterDrawing&& later) {
+    if (m_parts.empty()) {
+        m_parts = std::move(later.m_parts);
+    } else {
+        m_parts.insert(m_parts.end(), later.m_parts.begin(), later.m_parts.end());
+    }
+    later.Clear();
+    m_bandStart.clear();
+}
+
+void RasterDrawing::Clear() {
+    m_parts.clear();
+    m_bandStart.clear();
+    m_bandParts.clear();
+}
+
+void RasterDrawing::Draw(const Part& part, int from, int to, std::uint8_t* pixels, int first,
+                         std::ptrdiff_t bytesPerLine) {
+    from = std::max(from, part.Area.Top);
+    to = std::min(to, part.Area.Bottom);
+    for (int y = from; y < to; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + (y - first) * bytesPerLine);
+        if (!part.Image) {
+            std::fill(row + part.Area.Left, row + part.Area.Right, part.Word);
+            continue;
+        }
+        const GlyphImage& image = *part.Image;
+        const int r = y - part.Top;
+        const int x0 = std::max(part.Left + image.Inked[2 * r], part.Area.Left);
+        const int x1 = std::min(part.Left + image.Inked[2 * r + 1], part.Area.Right);
+        if (x0 < x1)
+            BlendRow(row + x0,
+                     image.Coverage.get() + std::ptrdiff_t(r) * image.Width + (x0 - part.Left),
+                     x1 - x0, part.Word);
+    }
+}
+
+void RasterDrawing::IndexBands() const {
+    int bands = 0;
+    for (const Part& part : m_parts)
+        bands = std::max(bands, (part.Area.Bottom - 1) / kBandRows + 1);
+    m_bandStart.assign(std::size_t(bands) + 1, 0);
+    for (const Part& part : m_parts)
+        for (int b = std::max(0, part.Area.Top) / kBandRows;
+             b <= (part.Area.Bottom - 1) / kBandRows; ++b)
+            ++m_bandStart[std::size_t(b) + 1];
+    for (std::size_t b = 1; b < m_bandStart.size(); ++b)
+        m_bandStart[b] += m_bandStart[b - 1];
+    m_bandParts.resize(m_bandStart.back());
+    std::vector<std::size_t> next(m_bandStart.begin(), m_bandStart.end() - 1);
+    for (std::uint32_t i = 0; i < m_parts.size(); ++i) {
+        const Part& part = m_parts[i];
+        for (int b = std::max(0, part.Area.Top) / kBandRows;
+             b <= (part.Area.Bottom - 1) / kBandRows; ++b)
+            m_bandParts[next[std::size_t(b)]++] = i;
+    }
+}
+
+void RasterDrawing::RenderBand(int band, int height, std::uint8_t* pixels,
+                               std::ptrdiff_t bytesPerLine) const {
+    const int top = band * kBandRows, bottom = std::min(top + kBandRows, height);
+    if (bottom <= top) return;
+    // White is 0xFFFFFFFF whatever the byte order.
+    std::memset(pixels, 0xFF, std::size_t(bytesPerLine) * std::size_t(bottom - top));
+    if (m_parts.empty()) return;
+    if (m_bandStart.empty()) IndexBands();
+    if (std::size_t(band) + 1 >= m_bandStart.size()) return;
+    for (std::size_t k = m_bandStart[std::size_t(band)]; k < m_bandStart[std::size_t(band) + 1];
+         ++k)
+        Draw(m_parts[m_bandParts[k]], top, bottom, pixels, top, bytesPerLine);
+}
+
+void RasterDrawing::RenderAll(int height, std::uint8_t* pixels, std::ptrdiff_t bytesPerLine) const {
+    for (const Part& part : m_parts)
+        Draw(part, 0, height, pixels, 0, bytesPerLine);
+}
+
+} // namespace cf
