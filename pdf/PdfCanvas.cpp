@@ -14,13 +14,6 @@
 namespace cf {
 namespace {
 
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c < 0xDC00;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c < 0xE000;
-}
-
 // Dash lengths in pen widths, as the picture road's painter draws the pen styles.
 std::string_view DashOf(CanvasPen style) {
     switch (style) {
@@ -318,18 +311,7 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
     const int em = FontEmPixels();
     const CanvasFont& font = Font();
     const FaceMetrics metrics = face.Metrics(em);
-    if (!advances) {
-        m_ownAdvances.assign(text.size(), 0);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            char32_t c = text[i];
-            if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            else if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
-                continue;
-            m_ownAdvances[i] = face.Advance(c, em);
-        }
-        advances = m_ownAdvances.data();
-    }
+    advances = RunAdvances(text, advances);
 
     {
         // The font table and its glyph lists are the writer's, guarded as for the text road.

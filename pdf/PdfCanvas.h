@@ -83,7 +83,6 @@ private:
     // Scratch of the current run, reused between runs.
     std::string m_line;
     std::vector<int> m_glyphs;
-    std::vector<int> m_ownAdvances;
 };
 
 } // namespace cf

@@ -3,6 +3,7 @@
 
 #include "platform/FontFace.h"
 #include "platform/FontResolver.h"
+#include "platform/Utf16.h"
 
 namespace cf {
 
@@ -57,6 +58,19 @@ int Canvas::PartialExtents(std::u16string_view text, int* extents) {
 long Canvas::TextWidth(std::u16string_view text) {
     FontFace& face = Face();
     return face.TextExtent(text, m_emPixels);
+}
+
+const int* Canvas::RunAdvances(std::u16string_view text, const int* advances) {
+    if (advances) return advances;
+    FontFace& face = Face();
+    const int em = FontEmPixels();
+    m_ownAdvances.assign(text.size(), 0);
+    for (size_t i = 0; i < text.size();) {
+        const Utf16CodePoint c = CodePointAt(text, i);
+        m_ownAdvances[i] = face.Advance(c.Value, em);
+        i += c.Units;
+    }
+    return m_ownAdvances.data();
 }
 
 int Canvas::TextHeight() {

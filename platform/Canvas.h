@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cf {
 
@@ -132,6 +133,10 @@ protected:
     // Called after the font changed in any way.
     virtual void FontChanged() {}
 
+    // The advances of a run for TextOut: those handed in, or else the current font's own (the
+    // second half of a surrogate pair advances nothing), valid until the next call.
+    const int* RunAdvances(std::u16string_view text, const int* advances);
+
 private:
     std::recursive_mutex m_lock;
     CanvasFont m_font;
@@ -143,6 +148,7 @@ private:
     int m_penWidth = 1;
     CanvasPen m_penStyle = CanvasPen::Solid;
     bool m_transparent = false;
+    std::vector<int> m_ownAdvances;
 };
 
 } // namespace cf

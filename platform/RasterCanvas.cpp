@@ -66,16 +66,7 @@ void RasterCanvas::TextOut(int x, int y, unsigned options, const TRect* clip,
     }
     const int em = FontEmPixels();
     const FaceMetrics metrics = face.Metrics(em);
-    if (!advances) {
-        m_ownAdvances.assign(text.size(), 0);
-        // The second half of a pair advances nothing.
-        for (size_t i = 0; i < text.size();) {
-            const Utf16CodePoint c = CodePointAt(text, i);
-            m_ownAdvances[i] = face.Advance(c.Value, em);
-            i += c.Units;
-        }
-        advances = m_ownAdvances.data();
-    }
+    advances = RunAdvances(text, advances);
     const TRect area =
         (options & ETO_CLIPPED) && clip ? RasterDrawing::Intersect(m_clip, *clip) : m_clip;
 

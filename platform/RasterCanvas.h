@@ -42,7 +42,6 @@ private:
     RasterDrawing m_drawing;
     TRect m_clip;
     std::vector<TRect> m_savedClips;
-    std::vector<int> m_ownAdvances;
     bool m_needsMore = false;
 };
 

@@ -208,16 +208,7 @@ void QtCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::u
     const QRawFont& raw = RawFont(face.Font(), em);
     const FaceMetrics metrics = face.Metrics(em);
 
-    if (!advances) {
-        m_ownAdvances.assign(text.size(), 0);
-        // The second half of a pair advances nothing.
-        for (size_t i = 0; i < text.size();) {
-            const Utf16CodePoint c = CodePointAt(text, i);
-            m_ownAdvances[i] = face.Advance(c.Value, em);
-            i += c.Units;
-        }
-        advances = m_ownAdvances.data();
-    }
+    advances = RunAdvances(text, advances);
 
     m_glyphs.clear();
     m_positions.clear();

@@ -54,7 +54,6 @@ private:
     // Scratch buffers of the current run, reused between runs.
     std::vector<quint32> m_glyphs;
     std::vector<QPointF> m_positions;
-    std::vector<int> m_ownAdvances;
 };
 
 } // namespace cf
