@@ -47,13 +47,14 @@ const GlyphImage& GlyphImages::Size::Glyph(unsigned glyph) {
         return *image;
     const FT_GlyphSlot slot = m_face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0)
+    // Spans of a row are kept in 16 bits: a wider glyph is left out, as one FreeType cannot draw.
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0 ||
+        bitmap.width > 0xFFFF)
         return *image;
     image->Left = slot->bitmap_left;
     image->Top = slot->bitmap_top;
     image->Width = static_cast<int>(bitmap.width);
     image->Rows = static_cast<int>(bitmap.rows);
-    if (bitmap.width > 0xFFFF) return *image;
     image->Coverage = std::make_unique<std::uint8_t[]>(std::size_t(bitmap.width) * bitmap.rows);
     image->Inked = std::make_unique<std::uint16_t[]>(std::size_t(bitmap.rows) * 2);
     for (unsigned row = 0; row < bitmap.rows; ++row) {
