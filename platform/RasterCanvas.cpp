@@ -59,12 +59,14 @@ void RasterCanvas::TextOut(int x, int y, unsigned options, const TRect* clip,
     if (text.empty() || m_needsMore) return;
     const CanvasFont& font = Font();
     FontFace& face = Face();
+    const int em = FontEmPixels();
+    // Text larger than this the Qt canvas draws from outlines, not from glyph images.
+    constexpr int kLargestGlyphImage = 64;
     if (font.Orientation != 0 || (font.Style & (fsUnderline | fsStrikeOut)) ||
-        !face.Font().Antialias) {
+        !face.Font().Antialias || em > kLargestGlyphImage) {
         m_needsMore = true;
         return;
     }
-    const int em = FontEmPixels();
     const FaceMetrics metrics = face.Metrics(em);
     advances = RunAdvances(text, advances);
     const TRect area =
@@ -73,9 +75,15 @@ void RasterCanvas::TextOut(int x, int y, unsigned options, const TRect* clip,
     long total = 0;
     for (size_t i = 0; i < text.size(); ++i)
         total += advances[i];
-    if (!BackgroundTransparent() && BrushColor() != clNone)
+    if (!BackgroundTransparent() && BrushColor() != clNone) {
+        // A background drawn leftwards (the run's advances sum below zero) is the full canvas's.
+        if (total < 0) {
+            m_needsMore = true;
+            return;
+        }
         m_drawing.Fill({x, y, static_cast<int>(x + total), y + metrics.Height}, area,
                        Word(BrushColor()));
+    }
 
     const std::uint32_t colour = Word(font.Color == clNone ? clBlack : font.Color);
     GlyphImages& images = GlyphImages::Instance();

@@ -10,9 +10,9 @@
 namespace cf {
 
 // Draws on a bitmap of width x height pixels at 96 pixels per inch, into a RasterDrawing. What it
-// cannot draw as another canvas would (visible lines and outlines, hatched fills, turned or
-// underlined text, text without antialiasing) it leaves out and remembers: NeedsMore() then says
-// the drawing must be made on a full canvas instead.
+// cannot draw as another canvas would (visible lines and outlines, hatched fills, turned,
+// underlined or large text, text without antialiasing) it leaves out and remembers: NeedsMore()
+// then says the drawing must be made on a full canvas instead.
 class RasterCanvas : public Canvas {
 public:
     RasterCanvas(int width, int height);

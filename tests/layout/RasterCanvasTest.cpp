@@ -174,6 +174,18 @@ INSTANTIATE_TEST_SUITE_P(
                                         c.SetFont(font);
                                         c.TextOut(80, 75, 0, nullptr, u"sus", nullptr);
                                     }},
+                      NeedsMoreCase{"LargeText",
+                                    [](Canvas& c) {
+                                        c.SetFontHeight(-65);
+                                        c.TextOut(4, 10, 0, nullptr, u"Ag", nullptr);
+                                    }},
+                      NeedsMoreCase{"BackgroundDrawnLeftwards",
+                                    [](Canvas& c) {
+                                        c.SetBackgroundTransparent(false);
+                                        c.SetBrush(clAqua, CanvasBrush::Solid);
+                                        const int advances[] = {-12, -15};
+                                        c.TextOut(90, 40, 0, nullptr, u"ab", advances);
+                                    }},
                       NeedsMoreCase{"UnderlinedText",
                                     [](Canvas& c) {
                                         c.SetFontStyle(fsUnderline);
