@@ -44,18 +44,19 @@ CupsSpooler::CupsSpooler() {
 
 bool CupsSpooler::Start() {
     if (geteuid() != 0) {
-        m_skipReason = "the print spooler test needs root (cupsd runs its backends as root)";
+        m_needsRoot = true;
+        m_error = "the print spooler test needs root (cupsd runs its backends as root)";
         return false;
     }
     for (const char* tool : {kCupsd, kLpadmin, kLpstat, kBackend, kPpd})
         if (!fs::exists(tool)) {
-            m_skipReason =
+            m_error =
                 std::string("missing ") + tool + " (packages cups, printer-driver-cups-pdf)";
             return false;
         }
     const group* lp = getgrnam("lp");
     if (!lp) {
-        m_skipReason = "there is no group \"lp\" for cupsd's filters";
+        m_error = "there is no group \"lp\" for cupsd's filters";
         return false;
     }
 
@@ -68,7 +69,7 @@ bool CupsSpooler::Start() {
     for (const char* sub : {"conf", "spool", "cache", "state", "tmp", "log", "out"}) {
         fs::create_directories(root / sub);
         if (std::string(sub) != "out" && chown((root / sub).c_str(), 0, lp->gr_gid) != 0) {
-            m_skipReason = "cannot give the spooler's folders to the group lp";
+            m_error = "cannot give the spooler's folders to the group lp";
             return false;
         }
     }
@@ -93,7 +94,7 @@ bool CupsSpooler::Start() {
     m_queueConfig = fs::path("/etc/cups") / ("cups-pdf-" + m_queue + ".conf");
     if (!WriteText(m_queueConfig,
                    "Out " + m_out.string() + "\nLog " + r + "/log\nLogType 3\nLabel 1\n")) {
-        m_skipReason = "cannot write the queue's settings " + m_queueConfig.string();
+        m_error = "cannot write the queue's settings " + m_queueConfig.string();
         return false;
     }
 
@@ -110,7 +111,7 @@ bool CupsSpooler::Start() {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         m_daemon = -1;
-        m_skipReason = "cupsd could not be started";
+        m_error = "cupsd could not be started";
         return false;
     }
     const bool up = QTest::qWaitFor(
@@ -126,7 +127,7 @@ bool CupsSpooler::Start() {
         },
         kStartWaitMs);
     if (!up || m_daemon < 0) {
-        m_skipReason = "cupsd did not start: " + ReadFile(root / "log" / "cupsd.out") + Log();
+        m_error = "cupsd did not start: " + ReadFile(root / "log" / "cupsd.out") + Log();
         return false;
     }
     // The queue turns the job's PDF into PostScript with pdftocairo, which keeps the fonts as
@@ -137,7 +138,7 @@ bool CupsSpooler::Start() {
                        "-P", kPpd, "-o", "pdftops-renderer-default=pdftocairo"});
     const RunResult chosen = Run(kLpadmin, {"-h", m_socket.string(), "-d", m_queue});
     if (added.ExitCode != 0 || chosen.ExitCode != 0) {
-        m_skipReason = "the cups-pdf queue could not be added: " + added.Stderr + chosen.Stderr;
+        m_error = "the cups-pdf queue could not be added: " + added.Stderr + chosen.Stderr;
         return false;
     }
     return true;

@@ -14,7 +14,8 @@ namespace cf::test {
 // files into Out(), and makes it the spooler of this thread's CUPS calls (Qt's printing among
 // them) until it goes. Needs root: cupsd runs its backends as root and its filters as "lp",
 // and cups-pdf reads its queue's settings from /etc/cups/cups-pdf-<queue>.conf, which the
-// spooler writes and removes. When the daemon cannot start, SkipReason() says why.
+// spooler writes and removes. Without root, NeedsRoot() is true; when the daemon cannot start
+// for another reason, Error() says why.
 class CupsSpooler {
 public:
     CupsSpooler();
@@ -22,7 +23,8 @@ public:
     CupsSpooler(const CupsSpooler&) = delete;
     CupsSpooler& operator=(const CupsSpooler&) = delete;
 
-    const std::string& SkipReason() const { return m_skipReason; }
+    bool NeedsRoot() const { return m_needsRoot; }
+    const std::string& Error() const { return m_error; }
     const std::string& Queue() const { return m_queue; }
     const std::filesystem::path& Out() const { return m_out; }
     // Jobs of the queue not finished yet (-1 when the spooler cannot be asked).
@@ -35,7 +37,8 @@ private:
 
     TempDir m_dir;
     std::filesystem::path m_out, m_socket, m_queueConfig;
-    std::string m_queue, m_skipReason;
+    std::string m_queue, m_error;
+    bool m_needsRoot = false;
     pid_t m_daemon = -1;
 };
 
