@@ -43,8 +43,7 @@ PdfCanvas::PdfCanvas(TfrxPDFExport& pdf, PdfSink& out, int pixelsPerInch)
 PdfCanvas::~PdfCanvas() = default;
 
 void PdfCanvas::Line(std::string_view text) {
-    m_out.Write(text);
-    m_out.Write("\r\n", 2);
+    m_out.WriteLn(text);
 }
 
 void PdfCanvas::AppendNumber(double v) {

@@ -2,6 +2,7 @@
 #include "pdf/PdfPageContent.h"
 
 #include "pdf/PdfFormat.h"
+#include "pdf/PdfUnits.h"
 #include "pdf/TfrxPDFExport.h"
 #include "report/TfrxFrame.h"
 
@@ -31,15 +32,15 @@ std::string PdfDashPattern(TfrxFrameStyle style, Extended width) {
 void WriteFrameLines(TfrxPDFExport& pdf, const TfrxFrame& frame, const PdfViewEdges& e) {
     if (frame.Typ.Empty() || frame.Color() == clTransparent) return;
     PdfSink& out = pdf.PageContent();
-    WriteContentLine(out, pdf.GetPDFColor(frame.Color()) + " RG");
+    out.WriteLn(pdf.GetPDFColor(frame.Color()) + " RG");
     // Every side is stroked in the frame's colour; the side lines give style and width.
     auto side = [&](const TfrxFrameLine& line, const std::string& x0, const std::string& y0,
                     const std::string& x1, const std::string& y1) {
-        WriteContentLine(out, PdfDashPattern(line.Style, line.Width));
-        WriteContentLine(out, frFloat2Str(line.Width * 0.75) + " w");
-        WriteContentLine(out, x0 + " " + y0 + " m");
-        WriteContentLine(out, x1 + " " + y1 + " l");
-        WriteContentLine(out, "S");
+        out.WriteLn(PdfDashPattern(line.Style, line.Width));
+        out.WriteLn(frFloat2Str(line.Width * kPointsPerPixel) + " w");
+        out.WriteLn(x0 + " " + y0 + " m");
+        out.WriteLn(x1 + " " + y1 + " l");
+        out.WriteLn("S");
     };
     if (frame.Typ.Contains(ftTop)) side(frame.TopLine, e.xl, e.yt, e.xr, e.yt);
     if (frame.Typ.Contains(ftRight)) side(frame.RightLine, e.xr, e.yt, e.xr, e.yb);

@@ -1,4 +1,4 @@
-// The PDF file's byte output: text and lines (CR LF) into a stage, counting the offset.
+// The PDF file's byte output: bytes into a stage, counting the offset.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +25,6 @@ public:
     // Does not finish the sink below, which belongs to whoever created it.
     void Finish() override {}
 
-    // The bytes followed by CR LF.
-    void WriteLn(std::string_view bytes) {
-        Write(bytes);
-        Write("\r\n", 2);
-    }
     // Offset of the next byte written.
     std::int64_t Position() const { return m_offset; }
 

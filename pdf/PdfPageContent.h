@@ -35,9 +35,6 @@ PdfViewEdges ViewEdges(const TfrxPDFExport& pdf, const TfrxView& view);
 // layout object holds the memo's settings between its calls, so the layout lock is taken first.
 std::mutex& PdfTextLock();
 
-// Writes the bytes and CR LF.
-void WriteContentLine(PdfSink& out, std::string_view text);
-
 // The "d" operator of a line of style and width (pixels): "[...] 0 d", without CR LF.
 std::string PdfDashPattern(TfrxFrameStyle style, Extended width);
 

@@ -3,23 +3,20 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfFrameWidthOff.h"
 #include "pdf/PdfJpegEncoder.h"
+#include "pdf/PdfUnits.h"
 #include "pdf/TfrxPDFExport.h"
 #include "platform/Bitmap.h"
 #include "report/TfrxCustomMemoView.h"
 #include "report/TfrxLineView.h"
 #include "report/TfrxShapeView.h"
+#include "report/frxRound.h"
 
 namespace cf {
 namespace {
-
-int Round(double v) {
-    return static_cast<int>(std::nearbyint(v));
-}
 
 // How far the painted area reaches beyond the view's box on the near side: none when it has
 // the box's size or starts with it, all of the excess when it ends with it, half otherwise.
@@ -42,49 +39,42 @@ void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges)
         const Extended h = Shift(dx, view.Width(), left, real.Left, real.Right);
         const Extended v = Shift(dy, view.Height(), top, real.Top, real.Bottom);
 
-        const bool barCode = std::strcmp(view.ClassName(), "TfrxBarCodeView") == 0;
         const bool plainBrush = view.BrushStyle == bsSolid || view.BrushStyle == bsClear;
         const bool memo = dynamic_cast<TfrxCustomMemoView*>(&view) != nullptr;
-        int s = (pdf.PrintOptimized || memo) && plainBrush ? 3 : 1;
-        int border = 0;
-        if (barCode && !pdf.PrintOptimized) {
-            s = 2;
-            border = 2;
-        }
+        const int s = (pdf.PrintOptimized || memo) && plainBrush ? 3 : 1;
 
         // A bitmap with s spare columns and rows, white where the view paints nothing.
         const int width = Round(s * dx) + s, height = Round(s * dy) + s;
         const std::unique_ptr<TBitmap> bitmap = MakeBitmap(width, height);
         // The scale does the rest of the resolution.
         bitmap->Paint([&](Canvas& canvas) {
-            view.Draw(canvas, s, s, border - Round((left - h) * s), -Round((top - v) * s));
+            view.Draw(canvas, s, s, -Round((left - h) * s), -Round((top - v) * s));
         });
 
-        const std::string a = dx == 0 ? "1" : frFloat2Str(dx * 0.75);
-        const std::string b = dy == 0 ? "1" : frFloat2Str(dy * 0.75);
-        WriteContentLine(out, "q");
-        WriteContentLine(out, a + " 0 0 " + b + " " + frFloat2Str(PdfX(pdf, left - h)) + " " +
-                                  frFloat2Str(PdfY(pdf, top - v + dy)) + " cm");
-        WriteContentLine(out, "BI");
-        WriteContentLine(out, "/W " + IntToStr(width));
-        WriteContentLine(out, "/H " + IntToStr(height));
-        WriteContentLine(out, "/CS /RGB");
-        WriteContentLine(out, "/BPC 8");
+        const std::string a = dx == 0 ? "1" : frFloat2Str(dx * kPointsPerPixel);
+        const std::string b = dy == 0 ? "1" : frFloat2Str(dy * kPointsPerPixel);
+        out.WriteLn("q");
+        out.WriteLn(a + " 0 0 " + b + " " + frFloat2Str(PdfX(pdf, left - h)) + " " +
+                    frFloat2Str(PdfY(pdf, top - v + dy)) + " cm");
+        out.WriteLn("BI");
+        out.WriteLn("/W " + IntToStr(width));
+        out.WriteLn("/H " + IntToStr(height));
+        out.WriteLn("/CS /RGB");
+        out.WriteLn("/BPC 8");
         // Archive files may not ask readers to interpolate.
-        if (!pdf.ArchiveOn()) WriteContentLine(out, "/I true");
-        WriteContentLine(out, "/F [/DCT]");
-        WriteContentLine(out, "ID");
+        if (!pdf.ArchiveOn()) out.WriteLn("/I true");
+        out.WriteLn("/F [/DCT]");
+        out.WriteLn("ID");
         const bool vector = dynamic_cast<TfrxCustomLineView*>(&view) != nullptr ||
                             dynamic_cast<TfrxShapeView*>(&view) != nullptr;
         // The bitmap's 32-bit pixels go to the encoder as they lie in memory, each row as it is
         // made.
-        EncodeJpeg(width, height, barCode || vector ? 95 : 90, out,
-                   std::endian::native == std::endian::little ? JpegPixels::Bgrx
-                                                              : JpegPixels::Xrgb,
+        EncodeJpeg(width, height, vector ? 95 : 90, out,
+                   std::endian::native == std::endian::little ? JpegPixels::Bgrx : JpegPixels::Xrgb,
                    [&bitmap](int row) { return bitmap->Row(row); });
-        WriteContentLine(out, "");
-        WriteContentLine(out, "EI");
-        WriteContentLine(out, "Q");
+        out.WriteLn("");
+        out.WriteLn("EI");
+        out.WriteLn("Q");
     }
     WriteFrameLines(pdf, view.Frame, edges);
 }

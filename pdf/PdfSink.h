@@ -16,6 +16,11 @@ public:
     virtual void Finish() = 0;
 
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+    // The bytes followed by CR LF, the end of every line the writer makes.
+    void WriteLn(std::string_view bytes) {
+        Write(bytes);
+        Write("\r\n", 2);
+    }
 };
 
 } // namespace cf

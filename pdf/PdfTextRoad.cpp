@@ -8,17 +8,15 @@
 
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfPath.h"
+#include "pdf/PdfUnits.h"
 #include "pdf/TfrxPDFExport.h"
 #include "pdf/TfrxPDFFont.h"
 #include "report/TfrxCustomMemoView.h"
 #include "report/TfrxDrawText.h"
+#include "report/frxRound.h"
 
 namespace cf {
 namespace {
-
-int Round(double v) {
-    return static_cast<int>(std::nearbyint(v));
-}
 
 // Takes the layout lock and then the writer's lock; releases them in reverse order on every
 // exit.
@@ -144,17 +142,17 @@ void LinePosition(const LinePlacement& lp, int i, Extended w, double dx, double&
         v = b / 2 - (n - i - 1) * lh;
     else if (m.VAlign == vaCenter)
         v = (i + 1) * lh - n * lh / 2;
-    x = u * 0.75 + dx;
-    y = -v * 0.75 + lp.size * 0.4;
+    x = u * kPointsPerPixel + dx;
+    y = -v * kPointsPerPixel + lp.size * 0.4;
 }
 
 void WriteDecoration(PdfSink& out, const std::string& color, int size, double x, double y,
                      Extended w) {
-    WriteContentLine(out, color + " RG");
-    WriteContentLine(out, frFloat2Str(size * 0.08) + " w");
-    WriteContentLine(out, frFloat2Str(x) + " " + frFloat2Str(y) + " m");
-    WriteContentLine(out, frFloat2Str(w * 0.75 + x) + " " + frFloat2Str(y) + " l");
-    WriteContentLine(out, "S");
+    out.WriteLn(color + " RG");
+    out.WriteLn(frFloat2Str(size * 0.08) + " w");
+    out.WriteLn(frFloat2Str(x) + " " + frFloat2Str(y) + " m");
+    out.WriteLn(frFloat2Str(w * kPointsPerPixel + x) + " " + frFloat2Str(y) + " l");
+    out.WriteLn("S");
 }
 
 } // namespace
@@ -170,30 +168,32 @@ void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
     const Extended boxW = m.Width() - m.Frame.ShadowWidth;
     const Extended boxH = m.Height() - m.Frame.ShadowWidth;
 
-    WriteContentLine(out, "q");
+    out.WriteLn("q");
     // Clip to the box widened by the frame width on every side.
     const Extended f = m.Frame.Width();
-    WriteContentLine(out, PdfPoint(PdfX(pdf, left - f), PdfY(pdf, top + m.Height() + f)) + " " +
-                              frFloat2Str((2 * f + m.Width()) * 0.75) + " " +
-                              frFloat2Str((2 * f + m.Height()) * 0.75) + " re");
-    WriteContentLine(out, "W");
-    WriteContentLine(out, "n");
+    out.WriteLn(PdfPoint(PdfX(pdf, left - f), PdfY(pdf, top + m.Height() + f)) + " " +
+                frFloat2Str((2 * f + m.Width()) * kPointsPerPixel) + " " +
+                frFloat2Str((2 * f + m.Height()) * kPointsPerPixel) + " re");
+    out.WriteLn("W");
+    out.WriteLn("n");
 
     if (m.Frame.DropShadow) {
         e.xr = frFloat2Str(PdfX(pdf, left + boxW));
         e.yb = frFloat2Str(PdfY(pdf, top + boxH));
-        e.ws = frFloat2Str(boxW * 0.75);
-        e.hs = frFloat2Str(boxH * 0.75);
+        e.ws = frFloat2Str(boxW * kPointsPerPixel);
+        e.hs = frFloat2Str(boxH * kPointsPerPixel);
         const Extended s = m.Frame.ShadowWidth;
         const std::string c = pdf.GetPDFColor(m.Frame.ShadowColor);
-        WriteContentLine(out, c + " rg");
-        WriteContentLine(out, c + " RG");
-        WriteContentLine(out, PdfPoint(PdfX(pdf, left + boxW), PdfY(pdf, top + boxH + s)) + " " +
-                                  frFloat2Str(s * 0.75) + " " + frFloat2Str(boxH * 0.75) + " re");
-        WriteContentLine(out, "B");
-        WriteContentLine(out, PdfPoint(PdfX(pdf, left + s), PdfY(pdf, top + boxH + s)) + " " +
-                                  frFloat2Str(boxW * 0.75) + " " + frFloat2Str(s * 0.75) + " re");
-        WriteContentLine(out, "B");
+        out.WriteLn(c + " rg");
+        out.WriteLn(c + " RG");
+        out.WriteLn(PdfPoint(PdfX(pdf, left + boxW), PdfY(pdf, top + boxH + s)) + " " +
+                    frFloat2Str(s * kPointsPerPixel) + " " + frFloat2Str(boxH * kPointsPerPixel) +
+                    " re");
+        out.WriteLn("B");
+        out.WriteLn(PdfPoint(PdfX(pdf, left + s), PdfY(pdf, top + boxH + s)) + " " +
+                    frFloat2Str(boxW * kPointsPerPixel) + " " + frFloat2Str(s * kPointsPerPixel) +
+                    " re");
+        out.WriteLn("B");
     }
 
     {
@@ -213,29 +213,29 @@ void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
         const Extended lineH = engine.LineHeight();
 
         if (m.Color != clTransparent) {
-            WriteContentLine(out, pdf.GetPDFColor(m.Color) + " rg");
-            WriteContentLine(out, e.xl + " " + e.yb + " " + e.ws + " " + e.hs + " re");
-            WriteContentLine(out, "f");
+            out.WriteLn(pdf.GetPDFColor(m.Color) + " rg");
+            out.WriteLn(e.xl + " " + e.yb + " " + e.ws + " " + e.hs + " re");
+            out.WriteLn("f");
         }
         WriteFrameLines(pdf, m.Frame, e);
 
         const int r = m.Rotation;
         if (r > 0) {
             const RotationCentre c = CentreOf(pdf, m, r);
-            WriteContentLine(out, frFloat2Str(c.co) + " " + frFloat2Str(c.si) + " " +
-                                      frFloat2Str(-c.si) + " " + frFloat2Str(c.co) + " " +
-                                      frFloat2Str(c.cx) + " " + frFloat2Str(c.cy) + " cm");
+            out.WriteLn(frFloat2Str(c.co) + " " + frFloat2Str(c.si) + " " + frFloat2Str(-c.si) +
+                        " " + frFloat2Str(c.co) + " " + frFloat2Str(c.cx) + " " +
+                        frFloat2Str(c.cy) + " cm");
         }
 
         if (m.Underlines && lineH > 0) {
             const int rules = static_cast<int>(std::trunc(m.Height() / lineH));
             for (int k = 1; k <= rules; ++k) {
                 const std::string y = frFloat2Str(PdfY(pdf, top + m.GapY + 1 + k * lineH));
-                WriteContentLine(out, pdf.GetPDFColor(m.Frame.Color()) + " RG");
-                WriteContentLine(out, frFloat2Str(m.Frame.Width() * 0.75) + " w");
-                WriteContentLine(out, e.xl + " " + y + " m");
-                WriteContentLine(out, e.xr + " " + y + " l");
-                WriteContentLine(out, "S");
+                out.WriteLn(pdf.GetPDFColor(m.Frame.Color()) + " RG");
+                out.WriteLn(frFloat2Str(m.Frame.Width() * kPointsPerPixel) + " w");
+                out.WriteLn(e.xl + " " + y + " m");
+                out.WriteLn(e.xr + " " + y + " l");
+                out.WriteLn("S");
             }
         }
 
@@ -244,11 +244,11 @@ void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
         if (!lines.empty()) {
             TfrxPDFFont& pdfFont = pdf.LookupFont(font);
             const int size = font.Size();
-            WriteContentLine(out, pdfFont.ResourceName + " " + IntToStr(size) + " Tf");
+            out.WriteLn(pdfFont.ResourceName + " " + IntToStr(size) + " Tf");
             const TColor textColor = font.Color() == clTransparent ? 0 : font.Color();
-            WriteContentLine(out, pdf.GetPDFColor(textColor) + " rg");
-            const double cs = m.CharSpacing * 0.75;
-            if (cs != 0) WriteContentLine(out, frFloat2Str(cs) + " Tc");
+            out.WriteLn(pdf.GetPDFColor(textColor) + " rg");
+            const double cs = m.CharSpacing * kPointsPerPixel;
+            if (cs != 0) out.WriteLn(frFloat2Str(cs) + " Tc");
             const double du = size * 0.12, ds = size * 0.28;
             // Widths are measured without the paragraph gap.
             engine.SetGaps(0, m.CharSpacing, m.LineSpacing);
@@ -264,11 +264,10 @@ void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
                 const double dx = m.HAlign == haRight ? cs : 0;
                 double x = 0, y = 0;
                 LinePosition(lp, i, w, dx, x, y);
-                WriteContentLine(out, "BT");
-                WriteContentLine(out, frFloat2Str(x) + " " + frFloat2Str(y) + " Td");
-                WriteContentLine(out,
-                                 "<" + StrToHex(pdfFont.RemapString(line, m.RTLReading)) + "> Tj");
-                WriteContentLine(out, "ET");
+                out.WriteLn("BT");
+                out.WriteLn(frFloat2Str(x) + " " + frFloat2Str(y) + " Td");
+                out.WriteLn("<" + StrToHex(pdfFont.RemapString(line, m.RTLReading)) + "> Tj");
+                out.WriteLn("ET");
                 if (font.Style() & fsUnderline)
                     WriteDecoration(out, pdf.GetPDFColor(font.Color()), size, x, y - du, w);
                 if (font.Style() & fsStrikeOut)
@@ -276,7 +275,7 @@ void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
             }
         }
     }
-    WriteContentLine(out, "Q");
+    out.WriteLn("Q");
 }
 
 } // namespace cf

@@ -5,6 +5,7 @@
 
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfPath.h"
+#include "pdf/PdfUnits.h"
 #include "pdf/TfrxPDFExport.h"
 #include "report/TfrxLineView.h"
 #include "report/TfrxShapeView.h"
@@ -14,27 +15,28 @@ namespace {
 
 // Dash pattern, stroke colour and line width of the view's frame.
 void WritePen(PdfSink& out, TfrxPDFExport& pdf, const TfrxFrame& frame) {
-    WriteContentLine(out, PdfDashPattern(frame.Style(), frame.Width()));
-    WriteContentLine(out, pdf.GetPDFColor(frame.Color()) + " RG");
-    WriteContentLine(out, frFloat2Str(frame.Width() * 0.75) + " w");
+    out.WriteLn(PdfDashPattern(frame.Style(), frame.Width()));
+    out.WriteLn(pdf.GetPDFColor(frame.Color()) + " RG");
+    out.WriteLn(frFloat2Str(frame.Width() * kPointsPerPixel) + " w");
 }
 
 // An arrowhead with its tip at (tipX, tipY), pointing along the unit vector (ux, uy).
 void WriteArrow(PdfSink& out, TfrxPDFExport& pdf, const TfrxCustomLineView& line, double tipX,
                 double tipY, double ux, double uy) {
-    const double length = line.ArrowLength * 0.75, half = line.ArrowWidth * 0.75;
+    const double length = line.ArrowLength * kPointsPerPixel,
+                 half = line.ArrowWidth * kPointsPerPixel;
     const double backX = tipX - ux * length, backY = tipY - uy * length;
     // Each head repeats the line's dash pattern before its own path.
-    WriteContentLine(out, PdfDashPattern(line.Frame.Style(), line.Frame.Width()));
+    out.WriteLn(PdfDashPattern(line.Frame.Style(), line.Frame.Width()));
     out.Write(PdfMove(backX - uy * half, backY + ux * half));
     out.Write(PdfLine(tipX, tipY));
     out.Write(PdfLine(backX + uy * half, backY - ux * half));
     if (line.ArrowSolid) {
-        WriteContentLine(out, "1 j");
-        WriteContentLine(out, pdf.GetPDFColor(line.Frame.Color()) + " rg");
-        WriteContentLine(out, "b");
+        out.WriteLn("1 j");
+        out.WriteLn(pdf.GetPDFColor(line.Frame.Color()) + " rg");
+        out.WriteLn("b");
     } else {
-        WriteContentLine(out, "S");
+        out.WriteLn("S");
     }
 }
 
@@ -47,9 +49,9 @@ std::string Curve(double x1, double y1, double x2, double y2, double x3, double 
 void WriteLinePath(TfrxPDFExport& pdf, const TfrxCustomLineView& line, const PdfViewEdges& e) {
     PdfSink& out = pdf.PageContent();
     WritePen(out, pdf, line.Frame);
-    WriteContentLine(out, e.xl + " " + e.yt + " m");
-    WriteContentLine(out, e.xr + " " + e.yb + " l");
-    WriteContentLine(out, "S");
+    out.WriteLn(e.xl + " " + e.yt + " m");
+    out.WriteLn(e.xr + " " + e.yb + " l");
+    out.WriteLn("S");
     if (!line.ArrowStart && !line.ArrowEnd) return;
     const double x0 = PdfX(pdf, line.AbsLeft()), y0 = PdfY(pdf, line.AbsTop());
     const double x1 = PdfX(pdf, line.AbsLeft() + line.Width());
@@ -67,7 +69,7 @@ void WriteShapePath(TfrxPDFExport& pdf, const TfrxShapeView& shape, const PdfVie
     // Every shape but the diagonals sets its fill colour (a transparent one as white) and is
     // filled, or only stroked when the colour is transparent.
     const bool fills = shape.Shape != skDiagonal1 && shape.Shape != skDiagonal2;
-    if (fills) WriteContentLine(out, pdf.GetPDFColor(shape.Color) + " rg");
+    if (fills) out.WriteLn(pdf.GetPDFColor(shape.Color) + " rg");
     const bool filled = fills && shape.Color != clTransparent;
 
     const double xl = PdfX(pdf, shape.AbsLeft()), yt = PdfY(pdf, shape.AbsTop());
@@ -77,11 +79,11 @@ void WriteShapePath(TfrxPDFExport& pdf, const TfrxShapeView& shape, const PdfVie
     const double ym = PdfY(pdf, shape.AbsTop() + shape.Height() / 2);
     switch (shape.Shape) {
     case skRectangle:
-        WriteContentLine(out, e.xl + " " + e.yb + " ");
-        WriteContentLine(out, e.ws + " " + e.hs + " re");
+        out.WriteLn(e.xl + " " + e.yb + " ");
+        out.WriteLn(e.ws + " " + e.hs + " re");
         break;
     case skRoundRectangle: {
-        const double r = (shape.Curve == 0 ? 7.48 : shape.Curve * 3.74) * 0.75;
+        const double r = (shape.Curve == 0 ? 7.48 : shape.Curve * 3.74) * kPointsPerPixel;
         const double k = r / 2;
         out.Write(PdfMove(xl + r, yt));
         out.Write(PdfLine(xr - r, yt));
@@ -95,21 +97,20 @@ void WriteShapePath(TfrxPDFExport& pdf, const TfrxShapeView& shape, const PdfVie
         break;
     }
     case skDiagonal1:
-        WriteContentLine(out, e.xl + " " + e.yb + " m");
-        WriteContentLine(out, e.xr + " " + e.yt + " l");
+        out.WriteLn(e.xl + " " + e.yb + " m");
+        out.WriteLn(e.xr + " " + e.yt + " l");
         break;
     case skDiagonal2:
-        WriteContentLine(out, e.xl + " " + e.yt + " m");
-        WriteContentLine(out, e.xr + " " + e.yb + " l");
+        out.WriteLn(e.xl + " " + e.yt + " m");
+        out.WriteLn(e.xr + " " + e.yb + " l");
         break;
     case skDiamond:
-        WriteContentLine(out, PdfPoint(xm, yt) + " m " + PdfPoint(xr, ym) + " l " +
-                                  PdfPoint(xm, yb) + " l " + PdfPoint(xl, ym) + " l " +
-                                  PdfPoint(xm, yt) + " l");
+        out.WriteLn(PdfPoint(xm, yt) + " m " + PdfPoint(xr, ym) + " l " + PdfPoint(xm, yb) + " l " +
+                    PdfPoint(xl, ym) + " l " + PdfPoint(xm, yt) + " l");
         break;
     case skTriangle:
-        WriteContentLine(out, PdfPoint(xm, yt) + " m " + PdfPoint(xr, yb) + " l " +
-                                  PdfPoint(xl, yb) + " l " + PdfPoint(xm, yt) + " l");
+        out.WriteLn(PdfPoint(xm, yt) + " m " + PdfPoint(xr, yb) + " l " + PdfPoint(xl, yb) + " l " +
+                    PdfPoint(xm, yt) + " l");
         break;
     case skEllipse: {
         // Four quarter arcs; the control points lie 0.5522847498 of the half axes from the
@@ -124,7 +125,7 @@ void WriteShapePath(TfrxPDFExport& pdf, const TfrxShapeView& shape, const PdfVie
         break;
     }
     }
-    WriteContentLine(out, filled ? "B" : "S");
+    out.WriteLn(filled ? "B" : "S");
 }
 
 } // namespace cf

@@ -6,8 +6,10 @@
 #include "pdf/PdfCanvas.h"
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfFrameWidthOff.h"
+#include "pdf/PdfUnits.h"
 #include "pdf/TfrxPDFExport.h"
 #include "report/TfrxCustomMemoView.h"
+#include "report/frxRound.h"
 
 namespace cf {
 namespace {
@@ -15,10 +17,6 @@ namespace {
 // Device pixels per report pixel: the grid the picture road draws memos on, so that both roads
 // put every glyph on the same pixel.
 constexpr int kScale = 3;
-
-int Round(double v) {
-    return static_cast<int>(std::nearbyint(v));
-}
 
 } // namespace
 
@@ -30,16 +28,15 @@ void WriteMemoVector(TfrxPDFExport& pdf, TfrxCustomMemoView& memo, const PdfView
         // become points at 0.75 / kScale, y upwards.
         const int offsetX = -Round(memo.AbsLeft() * kScale);
         const int offsetY = -Round(memo.AbsTop() * kScale);
-        const double unit = 0.75 / kScale;
-        WriteContentLine(out, "q");
-        WriteContentLine(
-            out, frFloat2Str(unit) + " 0 0 " + frFloat2Str(-unit) + " " +
-                     frFloat2Str(PdfX(pdf, -static_cast<double>(offsetX) / kScale)) + " " +
-                     frFloat2Str(PdfY(pdf, -static_cast<double>(offsetY) / kScale)) + " cm");
+        const double unit = kPointsPerPixel / kScale;
+        out.WriteLn("q");
+        out.WriteLn(frFloat2Str(unit) + " 0 0 " + frFloat2Str(-unit) + " " +
+                    frFloat2Str(PdfX(pdf, -static_cast<double>(offsetX) / kScale)) + " " +
+                    frFloat2Str(PdfY(pdf, -static_cast<double>(offsetY) / kScale)) + " cm");
         PdfCanvas canvas(pdf, out);
         memo.Draw(canvas, kScale, kScale, offsetX, offsetY);
         canvas.Finish();
-        WriteContentLine(out, "Q");
+        out.WriteLn("Q");
     }
     WriteFrameLines(pdf, memo.Frame, edges);
 }

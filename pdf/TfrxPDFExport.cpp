@@ -2,7 +2,6 @@
 #include "pdf/TfrxPDFExport.h"
 
 #include <cmath>
-#include <filesystem>
 #include <random>
 
 #include "pdf/IShellOpener.h"
@@ -12,6 +11,7 @@
 #include "pdf/PdfPath.h"
 #include "pdf/PdfStreamObject.h"
 #include "pdf/PdfStreamSink.h"
+#include "pdf/PdfUnits.h"
 #include "platform/CodePage.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
@@ -23,9 +23,6 @@
 namespace cf {
 
 namespace {
-
-// Points per millimetre, for the page fill inside the margins.
-constexpr double kPointsPerMm = 72.0 / 25.4;
 
 std::unique_ptr<IShellOpener>& ShellOpener() {
     static std::unique_ptr<IShellOpener> opener;
@@ -107,7 +104,7 @@ int TfrxPDFExport::UpdateXRef() {
 
 TfrxPDFPage& TfrxPDFExport::AddPage(TfrxReportPage& page) {
     auto pdfPage = std::make_unique<TfrxPDFPage>();
-    pdfPage->Height = page.Height() * 0.75;
+    pdfPage->Height = page.Height() * kPointsPerPixel;
     m_pageTable.push_back(std::move(pdfPage));
     return *m_pageTable.back();
 }
@@ -182,13 +179,6 @@ PdfStreamSettings TfrxPDFExport::StreamSettings() const {
 }
 
 bool TfrxPDFExport::Start() {
-    if (SlaveExport) {
-        // A new file in the temporary folder for the component this export serves; the
-        // report has no file name of its own to take the name from.
-        std::string guid = GetID();
-        FileName = (std::filesystem::temp_directory_path() / ("frx" + guid.substr(1, 8) + ".pdf"))
-                       .string();
-    }
     if (FileName.empty() && !Stream) return false;
     if (!FileName.empty() && !HasDirectoryPart(FileName) && !DefaultPath.empty())
         FileName = DefaultPath + "\\" + FileName;
@@ -232,8 +222,8 @@ bool TfrxPDFExport::Start() {
 
 void TfrxPDFExport::StartPage(TfrxReportPage& page, int index) {
     AddPage(page).PageIndex = index;
-    m_pageWidth = page.Width() * 0.75;
-    m_pageHeight = page.Height() * 0.75;
+    m_pageWidth = page.Width() * kPointsPerPixel;
+    m_pageHeight = page.Height() * kPointsPerPixel;
     m_marginShiftX = page.LeftMargin * 0.05;
     m_marginShiftY = page.TopMargin * 0.05;
     m_pageContent = std::make_unique<PdfMemorySink>();
@@ -366,7 +356,8 @@ int TfrxPDFExport::WriteOutline() {
                 WriteLn("/Last " + ObjNumberRef(node.Children.back().Number));
                 WriteLn("/Count " + IntToStr(static_cast<std::int64_t>(node.Children.size())));
             }
-            const double y = std::nearbyint(m_pageTable[node.PageSlot]->Height - node.Top * 0.75);
+            const double y =
+                std::nearbyint(m_pageTable[node.PageSlot]->Height - node.Top * kPointsPerPixel);
             WriteLn("/Dest [" + m_pageObjects[node.PageSlot] + " 0 R /XYZ 0 " +
                     IntToStr(static_cast<std::int64_t>(y)) + " 0]");
             WriteLn(">>");

@@ -82,11 +82,6 @@ public:
     static void SetShellOpener(std::unique_ptr<IShellOpener> opener);
 
     // Line and object writers.
-    static void Write(PdfSink& stream, std::string_view text) { stream.Write(text); }
-    static void WriteLn(PdfSink& stream, std::string_view text) {
-        stream.Write(text);
-        stream.Write("\r\n", 2);
-    }
     void Write(std::string_view text) { OutputStream().Write(text); }
     void WriteLn(std::string_view text) { OutputStream().WriteLn(text); }
     // Draws the number of a new object and records the current offset as its xref entry.

@@ -3,6 +3,7 @@
 
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfPageContent.h"
+#include "pdf/PdfUnits.h"
 #include "report/TfrxCustomMemoView.h"
 #include "report/TfrxLineView.h"
 #include "report/TfrxShapeView.h"
@@ -11,11 +12,11 @@
 namespace cf {
 
 double PdfX(const TfrxPDFExport& pdf, Extended x) {
-    return x * 0.75 + pdf.MarginShiftX();
+    return x * kPointsPerPixel + pdf.MarginShiftX();
 }
 
 double PdfY(const TfrxPDFExport& pdf, Extended y) {
-    return (pdf.PageHeight() - pdf.MarginShiftY()) - y * 0.75;
+    return (pdf.PageHeight() - pdf.MarginShiftY()) - y * kPointsPerPixel;
 }
 
 PdfViewEdges ViewEdges(const TfrxPDFExport& pdf, const TfrxView& view) {
@@ -24,13 +25,8 @@ PdfViewEdges ViewEdges(const TfrxPDFExport& pdf, const TfrxView& view) {
                         frFloat2Str(PdfY(pdf, top)),
                         frFloat2Str(PdfX(pdf, left + view.Width())),
                         frFloat2Str(PdfY(pdf, top + view.Height())),
-                        frFloat2Str(view.Width() * 0.75),
-                        frFloat2Str(view.Height() * 0.75)};
-}
-
-void WriteContentLine(PdfSink& out, std::string_view text) {
-    out.Write(text);
-    out.Write("\r\n", 2);
+                        frFloat2Str(view.Width() * kPointsPerPixel),
+                        frFloat2Str(view.Height() * kPointsPerPixel)};
 }
 
 namespace {

@@ -61,10 +61,6 @@ TModalResult TfrxPDFExport::ShowModal() {
 
     std::unique_ptr<TfrxPDFExportDialog> dialog = TfrxPDFExportDialog::Create();
     if (!dialog) return mrOk;
-    if (SlaveExport) {
-        dialog->Controls.OpenCBVisible = false;
-        OpenAfterExport = false;
-    }
     TfrxPDFExportDialog::SaveDialogSettings& save = dialog->SaveDialog1;
     save.OverwritePrompt = OverwritePrompt;
     save.Filter = frxGet(8707);
@@ -77,13 +73,11 @@ TModalResult TfrxPDFExport::ShowModal() {
     if (result != mrOk) return mrCancel;
 
     CopyBack(dialog->Controls, *this);
-    if (!SlaveExport) {
-        if (!DefaultPath.empty()) save.InitialDir = MapDrivePath(DefaultPath);
-        if (dialog->ExecuteSave())
-            FileName = save.FileName;
-        else
-            result = mrCancel;
-    }
+    if (!DefaultPath.empty()) save.InitialDir = MapDrivePath(DefaultPath);
+    if (dialog->ExecuteSave())
+        FileName = save.FileName;
+    else
+        result = mrCancel;
     return result;
 }
 

@@ -61,8 +61,6 @@ public:
     std::ostream* Stream = nullptr;
     std::string PageNumbers; // empty: all pages
     bool CurPage = false;
-    bool SlaveExport = false;
-    bool SuppressPageHeadersFooters = false;
     // When a page fails, true finishes the document with the pages before it (the preview's
     // export); false abandons it, so that no unfinished document replaces an earlier file.
     // An error that is not the framework's own (such as running out of memory) always

@@ -3,6 +3,7 @@
 
 #include "platform/Canvas.h"
 #include "report/TfrxDrawText.h"
+#include "report/frxRound.h"
 
 #include <cmath>
 #include <string>
@@ -11,10 +12,6 @@
 
 namespace cf {
 namespace {
-
-int Round(double v) {
-    return static_cast<int>(std::nearbyint(v));
-}
 
 // The box both layout rectangles get when the memo sizes itself to its text.
 constexpr TRect kAutoWidthBox{0, 0, 10000, 10000};

@@ -1,6 +1,7 @@
 // Drawing of lines and shapes on a canvas, as the preview and printing show them.
 #include "report/TfrxLineView.h"
 #include "report/TfrxShapeView.h"
+#include "report/frxRound.h"
 
 #include "platform/Canvas.h"
 
@@ -9,10 +10,6 @@
 
 namespace cf {
 namespace {
-
-int Round(double v) {
-    return static_cast<int>(std::nearbyint(v));
-}
 
 // The canvas pens follow the frame styles up to fsDashDotDot; a double line is drawn single
 // and the remaining dotted styles as dots.

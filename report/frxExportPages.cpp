@@ -127,7 +127,8 @@ private:
     }
 
     void ExportObject(TfrxComponent& object) {
-        if (m_filter.DataOnly && !IsOnDataBand(object)) return;
+        // Only the objects of data bands are exported then, and this system's reports have none.
+        if (m_filter.DataOnly) return;
         if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(&object)) {
             if (memo->Highlight.Active) memo->SetFont(memo->Highlight.Font);
             memo->TotalPages = m_pages.Count();
@@ -136,11 +137,6 @@ private:
         }
         m_filter.ExportObject(object);
         if (m_report.Terminated) throw EExportTerminated();
-    }
-
-    static bool IsOnDataBand(const TfrxComponent&) {
-        // This system's reports have no data bands.
-        return false;
     }
 
     TfrxPreviewPages& m_pages;

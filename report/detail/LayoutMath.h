@@ -1,14 +1,11 @@
 // Rounding and signs as the memo layout computes them.
 #pragma once
 
-#include <cmath>
+#include "report/frxRound.h"
 
 namespace cf::detail {
 
-// Nearest integer, ties to the even neighbour.
-inline int Round(double v) {
-    return static_cast<int>(std::nearbyint(v));
-}
+using cf::Round;
 
 // -1 for negative values, 1 otherwise.
 inline int Sign(int v) {
