@@ -45,7 +45,7 @@ RecordOutcome ExportRecord(Tdm& dm, const PendingRecord& record, const std::stri
                            const std::vector<ExportStep>& apply, std::string& writtenPath) {
     try {
         PrepareRecordLine(dm, record.Line);
-        if (!dm.rp->Errors().Empty()) {
+        if (!dm.Report().Errors().Empty()) {
             Report(recordFile, "preparation failed");
             return RecordOutcome::PreparationFailed;
         }
@@ -165,23 +165,23 @@ RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
 
 RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
                                  const std::string& fileName, std::string& writtenPath) {
-    if (!dm.rp->Errors().Empty()) return RecordOutcome::PreparationFailed;
-    TfrxPDFExport& pdf = *dm.frxPDFExport1;
+    if (!dm.Report().Errors().Empty()) return RecordOutcome::PreparationFailed;
+    TfrxPDFExport& pdf = dm.PdfExport();
     pdf.ShowDialog = false;
     // A failed export leaves the file it would have replaced as it was.
     pdf.KeepPartialDocument = false;
     for (const ExportStep& step : apply)
         step(pdf);
     if (!fileName.empty()) pdf.FileName = fileName;
-    if (SelectsNoPage(pdf, dm.rp->PreviewPages().Count())) {
+    if (SelectsNoPage(pdf, dm.Report().PreviewPages().Count())) {
         std::fprintf(stderr,
                      "consentform-export: the page selection \"%s\" names no page of the "
                      "%d-page form; nothing was written\n",
                      pdf.CurPage ? "current" : pdf.PageNumbers.c_str(),
-                     dm.rp->PreviewPages().Count());
+                     dm.Report().PreviewPages().Count());
         return RecordOutcome::ExportFailed;
     }
-    if (!dm.rp->PreviewPages().Export(&pdf) || !dm.rp->Errors().Empty())
+    if (!dm.Report().PreviewPages().Export(&pdf) || !dm.Report().Errors().Empty())
         return RecordOutcome::ExportFailed;
     writtenPath = MapDrivePath(pdf.FileName);
     return RecordOutcome::Written;

@@ -18,7 +18,7 @@ std::string OutputFileName(const std::string& guarantorName) {
 
 void PrepareRecordLine(Tdm& dm, const std::string& line) {
     const int fields = CountFields(line, ';');
-    TfrxReport& report = *dm.rp;
+    TfrxReport& report = dm.Report();
     report.Variables.Clear();
     for (int i = 1; i <= fields; ++i) {
         TfrxVariable& variable = report.Variables.Add();
@@ -26,7 +26,7 @@ void PrepareRecordLine(Tdm& dm, const std::string& line) {
         variable.Value = Variant(QuoteField(FieldAt(line, ';', i)));
     }
     report.PrepareReport(true);
-    dm.frxPDFExport1->FileName = OutputFileName(FieldAt(line, ';', 2));
+    dm.PdfExport().FileName = OutputFileName(FieldAt(line, ';', 2));
 }
 
 bool LoadRecordFile(Tdm& dm, const std::string& recordFile) {
@@ -49,7 +49,7 @@ int RunConsentForm(const std::function<void(Tdm&)>& show) {
     if (show)
         show(*dm);
     else
-        dm->rp->ShowReport(true);
+        dm->Report().ShowReport(true);
     dm.reset();
     return 0;
 }

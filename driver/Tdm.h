@@ -25,6 +25,11 @@ public:
     bool OldCreateOrder = false;
     int Left = 0, Top = 0, Height = 0, Width = 0; // design-time position only
 
+    // The report and the PDF export. The members keep their names in the stored design; both
+    // are always there once Create has made the data module.
+    TfrxReport& Report() const { return *rp; }
+    TfrxPDFExport& PdfExport() const { return *frxPDFExport1; }
+
     std::unique_ptr<TfrxReport> rp;
     std::unique_ptr<TfrxPDFExport> frxPDFExport1;
 };

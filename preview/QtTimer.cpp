@@ -17,8 +17,9 @@ QtTimer::QtTimer() {
         } catch (const std::exception& e) {
             m_timer.stop();
             TApplication::Instance().MessageBox().Show(
-                frxGet("clErrors") + "\r\n" + e.what() + "\r\n", frxGet("mbError"),
-                MessageIcon::Error, MessageButtons::Ok, MessageResult::Ok);
+                frxGet(ResourceKey::ErrorIntro) + "\r\n" + e.what() + "\r\n",
+                frxGet(ResourceKey::ErrorCaption), MessageIcon::Error, MessageButtons::Ok,
+                MessageResult::Ok);
         }
     });
 }

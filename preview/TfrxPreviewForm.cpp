@@ -107,7 +107,7 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_report(report) {
     setObjectName("TfrxPreviewForm");
-    setWindowTitle(Text("pvCaption"));
+    setWindowTitle(Text(ResourceKey::PreviewCaption));
     setModal(m_report.PreviewOptions.Modal);
 
     m_view = new PageView(report);
@@ -146,11 +146,11 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     m_findBar->setObjectName("FindBar");
     auto* findLayout = new QHBoxLayout(m_findBar);
     findLayout->setContentsMargins(4, 2, 4, 2);
-    findLayout->addWidget(new QLabel(Text("pvFindText")));
+    findLayout->addWidget(new QLabel(Text(ResourceKey::FindText)));
     m_findEdit = new QLineEdit;
     m_findEdit->setObjectName("FindE");
     findLayout->addWidget(m_findEdit, 1);
-    auto* findNext = new QPushButton(Text("pvFindNext"));
+    auto* findNext = new QPushButton(Text(ResourceKey::FindNext));
     findNext->setObjectName("FindNextB");
     findNext->setAutoDefault(false);
     findLayout->addWidget(findNext);
@@ -240,34 +240,36 @@ void TfrxPreviewForm::BuildToolbar() {
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolbar->setIconSize(QSize(24, 24));
 
-    SetKeys(AddButton("PrintB", "pvPrint", has(pbPrint), &TfrxPreviewForm::Print),
+    SetKeys(AddButton("PrintB", ResourceKey::Print, has(pbPrint), &TfrxPreviewForm::Print),
             {QKeySequence::Print});
-    SetKeys(AddButton("OpenB", "pvOpen", has(pbLoad), &TfrxPreviewForm::LoadPreparedReport),
+    SetKeys(AddButton("OpenB", ResourceKey::OpenPrepared, has(pbLoad),
+                      &TfrxPreviewForm::LoadPreparedReport),
             {QKeySequence::Open});
-    AddButton("SaveB", "pvSave", has(pbSave), &TfrxPreviewForm::SavePreparedReport);
+    AddButton("SaveB", ResourceKey::SavePrepared, has(pbSave),
+              &TfrxPreviewForm::SavePreparedReport);
 
     m_exportPopup = new QMenu(this);
     m_exportPopup->setObjectName("ExportPopup");
     BuildExportMenu();
-    QAction* exportB =
-        AddButton("ExportB", "pvExport", has(pbExport) && !m_exportPopup->isEmpty(), nullptr);
+    QAction* exportB = AddButton("ExportB", ResourceKey::Export,
+                                 has(pbExport) && !m_exportPopup->isEmpty(), nullptr);
     exportB->setMenu(m_exportPopup);
     if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(exportB)))
         button->setPopupMode(QToolButton::InstantPopup);
     // Ctrl+S takes the quick export's road (options, then the save dialog).
-    SetKeys(AddButton("PdfB", "pvExportPDF", has(pbExportQuick) && m_pdfFilter,
+    SetKeys(AddButton("PdfB", ResourceKey::ExportPdf, has(pbExportQuick) && m_pdfFilter,
                       &TfrxPreviewForm::ExportQuick),
             {QKeySequence::Save});
     m_toolbar->addSeparator();
 
-    SetKeys(AddButton("ZoomInB", "pvZoomIn", has(pbZoom), &TfrxPreviewForm::ZoomIn),
+    SetKeys(AddButton("ZoomInB", ResourceKey::ZoomIn, has(pbZoom), &TfrxPreviewForm::ZoomIn),
             {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus),
              QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
     SetKeys(
-        AddButton("ZoomOutB", "pvZoomOut", has(pbZoom), &TfrxPreviewForm::ZoomOut),
+        AddButton("ZoomOutB", ResourceKey::ZoomOut, has(pbZoom), &TfrxPreviewForm::ZoomOut),
         {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
-    AddButton("WholePageB", "pvWholePage", has(pbZoom), &TfrxPreviewForm::ZoomWholePage);
-    AddButton("PageWidthB", "pvPageWidth", has(pbZoom), &TfrxPreviewForm::ZoomPageWidth);
+    AddButton("WholePageB", ResourceKey::WholePage, has(pbZoom), &TfrxPreviewForm::ZoomWholePage);
+    AddButton("PageWidthB", ResourceKey::PageWidth, has(pbZoom), &TfrxPreviewForm::ZoomPageWidth);
     m_zoomLabel = new QLabel;
     m_zoomLabel->setObjectName("ZoomL");
     m_zoomLabel->setMinimumWidth(48);
@@ -275,16 +277,17 @@ void TfrxPreviewForm::BuildToolbar() {
     m_toolbar->addWidget(m_zoomLabel)->setVisible(has(pbZoom));
     m_toolbar->addSeparator();
 
-    SetKeys(AddButton("FindB", "pvFind", has(pbFind), &TfrxPreviewForm::ShowFindBar),
+    SetKeys(AddButton("FindB", ResourceKey::Find, has(pbFind), &TfrxPreviewForm::ShowFindBar),
             {QKeySequence::Find});
-    AddButton("OutlineB", "pvOutline", has(pbOutline), &TfrxPreviewForm::ToggleOutline);
-    AddButton("PageSettingsB", "pvPageSetup", has(pbPageSetup), &TfrxPreviewForm::PageSetup);
+    AddButton("OutlineB", ResourceKey::Outline, has(pbOutline), &TfrxPreviewForm::ToggleOutline);
+    AddButton("PageSettingsB", ResourceKey::PageSetup, has(pbPageSetup),
+              &TfrxPreviewForm::PageSetup);
     m_toolbar->addSeparator();
 
     const bool nav = has(pbNavigator);
-    SetKeys(AddButton("FirstB", "pvFirst", nav, &TfrxPreviewForm::First),
+    SetKeys(AddButton("FirstB", ResourceKey::FirstPage, nav, &TfrxPreviewForm::First),
             {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)});
-    SetKeys(AddButton("PriorB", "pvPrior", nav, &TfrxPreviewForm::StepBack),
+    SetKeys(AddButton("PriorB", ResourceKey::PriorPage, nav, &TfrxPreviewForm::StepBack),
             {QKeySequence(Qt::Key_PageUp)}, {QKeySequence(Qt::SHIFT | Qt::Key_Space)});
     m_pageEdit = new QLineEdit;
     m_pageEdit->setObjectName("PageE");
@@ -297,21 +300,22 @@ void TfrxPreviewForm::BuildToolbar() {
     m_pageCount = new QLabel;
     m_pageCount->setObjectName("PageCountL");
     m_toolbar->addWidget(m_pageCount)->setVisible(nav);
-    SetKeys(AddButton("NextB", "pvNext", nav, &TfrxPreviewForm::StepForward),
+    SetKeys(AddButton("NextB", ResourceKey::NextPage, nav, &TfrxPreviewForm::StepForward),
             {QKeySequence(Qt::Key_PageDown)}, {QKeySequence(Qt::Key_Space)});
-    SetKeys(AddButton("LastB", "pvLast", nav, &TfrxPreviewForm::Last),
+    SetKeys(AddButton("LastB", ResourceKey::LastPage, nav, &TfrxPreviewForm::Last),
             {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)});
     m_toolbar->addSeparator();
 
-    SetKeys(AddButton("FullScreenB", "pvFullScreen", !has(pbNoFullScreen),
+    SetKeys(AddButton("FullScreenB", ResourceKey::FullScreen, !has(pbNoFullScreen),
                       &TfrxPreviewForm::ToggleFullScreen),
             {QKeySequence(Qt::Key_F11)});
-    AddButton("CloseB", "pvClose", !has(pbNoClose), nullptr);
+    AddButton("CloseB", ResourceKey::Close, !has(pbNoClose), nullptr);
     connect(findChild<QAction*>("CloseB"), &QAction::triggered, this, &QWidget::close);
 
     if (has(pbZoom))
-        SetKeys(AddWindowAction("ZoomActualA", "pvZoomActual", [this] { ZoomActualSize(); }),
-                {QKeySequence(Qt::CTRL | Qt::Key_0)});
+        SetKeys(
+            AddWindowAction("ZoomActualA", ResourceKey::ZoomActual, [this] { ZoomActualSize(); }),
+            {QKeySequence(Qt::CTRL | Qt::Key_0)});
     if (has(pbFind)) {
         // Before a search, F3 searches the text in the find bar, or opens the bar.
         auto step = [this](bool forward) {
@@ -323,9 +327,9 @@ void TfrxPreviewForm::BuildToolbar() {
                 FindPrior();
             }
         };
-        SetKeys(AddWindowAction("FindNextA", "pvFindNext", [step] { step(true); }),
+        SetKeys(AddWindowAction("FindNextA", ResourceKey::FindNext, [step] { step(true); }),
                 {QKeySequence(Qt::Key_F3)});
-        SetKeys(AddWindowAction("FindPriorA", "pvFindPrior", [step] { step(false); }),
+        SetKeys(AddWindowAction("FindPriorA", ResourceKey::FindPrior, [step] { step(false); }),
                 {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
     }
 }
@@ -372,7 +376,7 @@ void TfrxPreviewForm::ProgressStart(TfrxProgressType type, int) {
         m_hits.clear();
         m_findCount->clear();
         m_view->SetPage(-1);
-        ShowStatus(AnsiToQString(FormatText(frxGet("prRunning"), {"1"})));
+        ShowStatus(AnsiToQString(FormatText(frxGet(ResourceKey::Preparing), {"1"})));
         return;
     }
     if (!m_report.ShowProgress) return;
@@ -383,11 +387,12 @@ void TfrxPreviewForm::ProgressStart(TfrxProgressType type, int) {
 void TfrxPreviewForm::Progress(TfrxProgressType type, int value) {
     const std::string number = std::to_string(value);
     if (type == TfrxProgressType::ptRunning) {
-        ShowStatus(AnsiToQString(FormatText(frxGet("prRunning"), {number})));
+        ShowStatus(AnsiToQString(FormatText(frxGet(ResourceKey::Preparing), {number})));
         return;
     }
     if (!m_progress) return;
-    const char* key = type == TfrxProgressType::ptExporting ? "prExporting" : "prPrinting";
+    const char* key =
+        type == TfrxProgressType::ptExporting ? ResourceKey::Exporting : ResourceKey::Printing;
     m_progress->SetMessage(AnsiToQString(FormatText(frxGet(key), {number})));
     if (m_progress->Terminated()) m_report.Terminated = true;
 }
@@ -416,7 +421,8 @@ void TfrxPreviewForm::ProgressStop(TfrxProgressType type, int) {
 
 void TfrxPreviewForm::RefreshPages() {
     const int count = PageCount();
-    m_pageCount->setText(AnsiToQString(FormatText(frxGet("pvPageOf"), {std::to_string(count)})));
+    m_pageCount->setText(
+        AnsiToQString(FormatText(frxGet(ResourceKey::PageOf), {std::to_string(count)})));
     m_pageEdit->setText(QString::number(count > 0 ? PageNo() : 0));
     m_zoomLabel->setText(QStringLiteral("%1%").arg(std::lround(Zoom() * 100)));
 }
@@ -549,7 +555,7 @@ bool TfrxPreviewForm::Find(const QString& text) {
     if (m_hits.empty()) {
         m_view->SetHighlight(std::nullopt);
         m_findCount->clear();
-        ShowStatus(AnsiToQString(FormatText(frxGet("pvNotFound"), {QStringToAnsi(text)})));
+        ShowStatus(AnsiToQString(FormatText(frxGet(ResourceKey::NotFound), {QStringToAnsi(text)})));
         return false;
     }
     ShowHit();
@@ -581,8 +587,9 @@ void TfrxPreviewForm::ShowHit() {
     const QRect box = m_view->HighlightRect();
     m_scroll->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + 20,
                             box.height() / 2 + 40);
-    m_findCount->setText(AnsiToQString(FormatText(
-        frxGet("pvFoundOf"), {std::to_string(m_hitIndex + 1), std::to_string(m_hits.size())})));
+    m_findCount->setText(
+        AnsiToQString(FormatText(frxGet(ResourceKey::FoundOf),
+                                 {std::to_string(m_hitIndex + 1), std::to_string(m_hits.size())})));
     ShowStatus(hit.Context);
 }
 
@@ -617,7 +624,7 @@ void TfrxPreviewForm::ShowStatus(const QString& text) {
 }
 
 void TfrxPreviewForm::ShowError(const std::string& message) {
-    m_report.ShowErrors(frxGet("clErrors") + "\r\n" + message + "\r\n");
+    m_report.ShowErrors(frxGet(ResourceKey::ErrorIntro) + "\r\n" + message + "\r\n");
 }
 
 QString TfrxPreviewForm::ShownName() const {
@@ -626,7 +633,8 @@ QString TfrxPreviewForm::ShownName() const {
 
 void TfrxPreviewForm::UpdateTitle() {
     const QString name = ShownName();
-    setWindowTitle(name.isEmpty() ? Text("pvCaption") : Text("pvCaption") + " - " + name);
+    setWindowTitle(name.isEmpty() ? Text(ResourceKey::PreviewCaption)
+                                  : Text(ResourceKey::PreviewCaption) + " - " + name);
 }
 
 void TfrxPreviewForm::UpdateOutputActions() {
@@ -640,7 +648,7 @@ void TfrxPreviewForm::UpdateOutputActions() {
             action->shortcut().isEmpty()
                 ? QString()
                 : " (" + action->shortcut().toString(QKeySequence::NativeText) + ")";
-        action->setToolTip(on ? text + keys : text + " - " + Text("pvPreparationFailed"));
+        action->setToolTip(on ? text + keys : text + " - " + Text(ResourceKey::PreparationFailed));
     }
 }
 
@@ -705,8 +713,9 @@ void TfrxPreviewForm::Print() {
 
 void TfrxPreviewForm::LoadPreparedReport() {
     if (m_preparing) return;
-    const QString file = QFileDialog::getOpenFileName(this, Text("pvOpen"), {},
-                                                      QtNameFilters(frxGet("pvPreparedFilter")));
+    const QString file =
+        QFileDialog::getOpenFileName(this, Text(ResourceKey::OpenPrepared), {},
+                                     QtNameFilters(frxGet(ResourceKey::PreparedFilter)));
     if (file.isEmpty()) return;
     try {
         const PreparedReportRecord record =
@@ -730,10 +739,10 @@ void TfrxPreviewForm::LoadPreparedReport() {
 
 void TfrxPreviewForm::SavePreparedReport() {
     if (m_preparing || PageCount() == 0) return;
-    QFileDialog dialog(this, Text("pvSave"));
+    QFileDialog dialog(this, Text(ResourceKey::SavePrepared));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QtNameFilters(frxGet("pvPreparedFilter")));
-    dialog.setDefaultSuffix(AnsiToQString(frxGet("pvPreparedExt")).mid(1));
+    dialog.setNameFilter(QtNameFilters(frxGet(ResourceKey::PreparedFilter)));
+    dialog.setDefaultSuffix(AnsiToQString(frxGet(ResourceKey::PreparedExt)).mid(1));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     PreparedReportRecord record;
     record.ExportFileName = m_shownFileName;
@@ -768,8 +777,9 @@ void TfrxPreviewForm::Export(TfrxCustomExportFilter* filter) {
     m_view->setUpdatesEnabled(true);
     setEnabled(true);
     if (saved && !filter->FileName.empty()) {
-        ShowStatus(AnsiToQString(FormatText(
-            frxGet("pvSaved"), {QStringToAnsi(PathToQString(MapDrivePath(filter->FileName)))})));
+        ShowStatus(AnsiToQString(
+            FormatText(frxGet(ResourceKey::Saved),
+                       {QStringToAnsi(PathToQString(MapDrivePath(filter->FileName)))})));
         m_statusTimer->start();
     }
 }

@@ -33,7 +33,7 @@ TfrxProgress::TfrxProgress(QWidget* disabled)
     m_bar = new QProgressBar(panel);
     m_bar->setObjectName("Bar");
     m_bar->hide();
-    m_cancel = new QPushButton(AnsiToQString(frxGet(2)), panel);
+    m_cancel = new QPushButton(AnsiToQString(frxGet(ResourceKey::Cancel)), panel);
     m_cancel->setObjectName("CancelB");
     connect(m_cancel, &QPushButton::clicked, this, &TfrxProgress::CancelClicked);
     layout->addWidget(m_message);
@@ -62,8 +62,8 @@ QString TfrxProgress::Message() const {
 
 void TfrxProgress::CancelClicked() {
     const MessageResult answer = TApplication::Instance().MessageBox().Show(
-        frxGet("clCancelQuestion"), frxGet("mbConfirm"), MessageIcon::Question,
-        MessageButtons::YesNo, MessageResult::No);
+        frxGet(ResourceKey::CancelQuestion), frxGet(ResourceKey::ConfirmCaption),
+        MessageIcon::Question, MessageButtons::YesNo, MessageResult::No);
     if (answer != MessageResult::Yes) return;
     m_terminated = true;
     hide();
