@@ -2,6 +2,9 @@
 #include "QtModule.h"
 
 #include "platform/Exception.h"
+#ifdef CF_QT_LINKED
+#include "platform/qt/QtBitmap.h"
+#endif
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@ namespace cf {
 
 void PrepareQtModule(char* programName) {
     cf_export_qt_start(programName);
+    SetBitmapFactory(&MakeQtBitmap);
 }
 
 #else
@@ -58,14 +62,6 @@ BitmapPainter LoadQtModule() {
                                    : ": " + error));
 }
 
-} // namespace
-
-void PrepareQtModule(char* programName) {
-    g_programName = programName;
-}
-
-namespace {
-
 void PaintOnQtModule(std::uint8_t* bits, int width, int height, std::ptrdiff_t bytesPerLine,
                      const std::function<void(Canvas&)>& draw) {
     static std::mutex mutex;
@@ -77,10 +73,15 @@ void PaintOnQtModule(std::uint8_t* bits, int width, int height, std::ptrdiff_t b
     paint(bits, width, height, bytesPerLine, draw);
 }
 
+std::unique_ptr<TBitmap> MakeModuleBitmap(int width, int height) {
+    return MakeRasterBitmap(width, height, &PaintOnQtModule);
+}
+
 } // namespace
 
-std::unique_ptr<TBitmap> MakeBitmap(int width, int height) {
-    return MakeRasterBitmap(width, height, &PaintOnQtModule);
+void PrepareQtModule(char* programName) {
+    g_programName = programName;
+    SetBitmapFactory(&MakeModuleBitmap);
 }
 
 #endif

@@ -16,9 +16,10 @@ inline constexpr const char* kQtModuleEntry = "cf_export_qt_start";
 // folder of the installation (relative to the program's folder).
 inline constexpr const char* kQtModuleName = "consentform-qt.so";
 
-// Remembers the program's name for the application object; nothing is loaded yet. (Built with
-// the sanitizers, the program links the Qt canvas instead, and this starts it at once: the leak
-// checker cannot stop a process that loaded it as a module.)
+// Remembers the program's name for the application object and installs the bitmap factory whose
+// bitmaps load the module the first time a drawing needs it; nothing is loaded yet. (Built with
+// the sanitizers, the program links the Qt canvas instead, and this starts it at once and
+// installs MakeQtBitmap: the leak checker cannot stop a process that loaded it as a module.)
 void PrepareQtModule(char* programName);
 
 } // namespace cf

@@ -10,6 +10,7 @@
 #include "driver/ConsentRun.h"
 #include "preview/GuiServices.h"
 #include "preview/TopLevelErrors.h"
+#include "platform/qt/QtBitmap.h"
 
 #include <QApplication>
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Qt takes the user's locale; numbers in scripts and files keep the C conventions.
     std::setlocale(LC_NUMERIC, "C");
+    // Memo bitmaps: the raster canvas, with the Qt canvas for what it does not draw.
+    cf::SetBitmapFactory(&cf::MakeQtBitmap);
     cf::GuiOptions options;
     const char* close = std::getenv("CONSENTFORM_CLOSE_PREVIEW");
     options.ClosePreviewAfterPaint = close && std::strcmp(close, "1") == 0;

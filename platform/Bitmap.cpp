@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -167,6 +168,21 @@ const std::uint8_t* RasterBitmap::Row(int y) {
 
 std::unique_ptr<TBitmap> MakeRasterBitmap(int width, int height, BitmapPainter fallback) {
     return std::make_unique<RasterBitmap>(width, height, fallback);
+}
+
+namespace {
+
+std::atomic<BitmapFactory> g_bitmapFactory{nullptr};
+
+} // namespace
+
+BitmapFactory SetBitmapFactory(BitmapFactory factory) {
+    return g_bitmapFactory.exchange(factory);
+}
+
+std::unique_ptr<TBitmap> MakeBitmap(int width, int height) {
+    if (const BitmapFactory factory = g_bitmapFactory.load()) return factory(width, height);
+    return MakeRasterBitmap(width, height, nullptr);
 }
 
 } // namespace cf

@@ -43,9 +43,17 @@ using BitmapPainter = void (*)(std::uint8_t* bits, int width, int height,
 // their memos without allocating and faulting in memory each time.
 std::unique_ptr<TBitmap> MakeRasterBitmap(int width, int height, BitmapPainter fallback);
 
-// The program's bitmaps: the raster canvas with the Qt canvas behind it. The Qt canvas library
-// defines it; a program that starts without Qt defines its own, which loads the Qt canvas the
-// first time a drawing needs it (see apps/QtModule.h).
+// Makes the program's bitmaps: the raster canvas with a painter behind it.
+using BitmapFactory = std::unique_ptr<TBitmap> (*)(int width, int height);
+
+// Installs the factory of MakeBitmap and gives the one it replaces (nullptr: none). The program
+// that knows what stands behind the raster canvas installs it at start, like its other services:
+// the GUI the Qt canvas (MakeQtBitmap, platform/qt/QtBitmap.h), the batch front end the Qt canvas
+// of the module it loads the first time a drawing needs it (apps/QtModule.h).
+BitmapFactory SetBitmapFactory(BitmapFactory factory);
+
+// The program's bitmaps, made by the installed factory; without one, the raster canvas alone
+// (MakeRasterBitmap without a fallback: a drawing it cannot do raises cf::Exception).
 std::unique_ptr<TBitmap> MakeBitmap(int width, int height);
 
 } // namespace cf

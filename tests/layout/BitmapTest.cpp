@@ -103,6 +103,36 @@ TEST(BitmapTest, RowsReadInAnyOrderHoldTheSamePixels) {
     EXPECT_GT(text, 100);
 }
 
+// MakeBitmap makes what the program installed: the test program installs the raster canvas with the
+// Qt canvas behind it, as the GUI does; without a factory an ellipse cannot be drawn.
+TEST(BitmapTest, MakeBitmapUsesTheInstalledFactory) {
+    auto ellipse = [](TBitmap& bitmap) {
+        bitmap.Paint([](Canvas& canvas) {
+            canvas.SetBrush(clRed, CanvasBrush::Solid);
+            canvas.Ellipse({0, 0, 20, 20});
+        });
+    };
+    const std::unique_ptr<TBitmap> withQt = MakeBitmap(20, 20);
+    ellipse(*withQt);
+    EXPECT_EQ(Pixel(*withQt, 10, 10), 0xFFFF0000u);
+
+    struct Restore {
+        BitmapFactory Installed = SetBitmapFactory(nullptr);
+        ~Restore() { SetBitmapFactory(Installed); }
+    } restore;
+    ASSERT_NE(restore.Installed, nullptr);
+    const std::unique_ptr<TBitmap> rasterOnly = MakeBitmap(20, 20);
+    EXPECT_THROW(ellipse(*rasterOnly), Exception);
+
+    static int made = 0;
+    SetBitmapFactory([](int width, int height) {
+        ++made;
+        return MakeRasterBitmap(width, height, nullptr);
+    });
+    EXPECT_EQ(MakeBitmap(3, 4)->Height(), 4);
+    EXPECT_EQ(made, 1);
+}
+
 TEST(BitmapTest, ARowOutsideTheBitmapIsAnError) {
     const std::unique_ptr<TBitmap> bitmap = MakeBitmap(5, 5);
     EXPECT_THROW(bitmap->Row(5), Exception);

@@ -8,4 +8,9 @@ namespace cf::test {
 // load their fonts through it.
 void EnsureGuiApplication();
 
+// Installs the bitmaps of the GUI (the raster canvas with the Qt canvas behind it) for MakeBitmap,
+// as the programs do at start. Every test program does so before its tests run (and so does
+// EnsureGuiApplication, for the benchmarks and fuzz targets).
+void UseQtBitmaps();
+
 } // namespace cf::test

@@ -1,4 +1,6 @@
 // Test entry: checks that the metric-compatible fonts resolve before any test runs.
+#include "support/GuiApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,5 +38,6 @@ int main(int argc, char** argv) {
                      serif.c_str(), sans.c_str());
         return 2;
     }
+    cf::test::UseQtBitmaps();
     return RUN_ALL_TESTS();
 }
