@@ -4,13 +4,11 @@
 
 #include "driver/BulkProgress.h"
 #include "driver/ConsentRun.h"
-#include "driver/RecordLine.h"
 #include "driver/RecordText.h"
 #include "driver/Tdm.h"
 #include "pdf/PdfFileSink.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
-#include "platform/TextModeFile.h"
 #include "report/TfrxPreviewPages.h"
 #include "report/frxParsePageNumbers.h"
 
@@ -23,7 +21,6 @@
 #include <filesystem>
 #include <map>
 #include <new>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +29,7 @@ namespace {
 
 struct PendingRecord {
     size_t Index = 0;
-    std::string Line;
+    ConsentRecord Record;
     std::string FileName; // Windows or host path given to the export
 };
 
@@ -44,7 +41,7 @@ void Report(const std::string& recordFile, const std::string& what) {
 RecordOutcome ExportRecord(Tdm& dm, const PendingRecord& record, const std::string& recordFile,
                            const std::vector<ExportStep>& apply, std::string& writtenPath) {
     try {
-        PrepareRecordLine(dm, record.Line);
+        PrepareRecord(dm, record.Record);
         if (!dm.Report().Errors().Empty()) {
             Report(recordFile, "preparation failed");
             return RecordOutcome::PreparationFailed;
@@ -196,19 +193,16 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
     // On a terminal, standard error shows how far the run is.
     BulkProgress progress(recordFiles.size(), stderr, ::isatty(STDERR_FILENO) == 1);
     for (size_t i = 0; i < recordFiles.size(); ++i) {
-        std::unique_ptr<TextModeFile> file = TextModeFile::Open(recordFiles[i]);
-        if (!file) {
-            struct stat st {};
-            const bool special = ::stat(recordFiles[i].c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
-                                 !S_ISDIR(st.st_mode);
-            Report(recordFiles[i], special ? "the record file is not a regular file"
-                                           : "the record file cannot be opened");
+        RecordFileProblem problem{};
+        std::optional<ConsentRecord> read = ReadConsentRecord(recordFiles[i], &problem);
+        if (!read) {
+            Report(recordFiles[i], RecordFileMessage(problem));
             outcomes[i] = RecordOutcome::RecordMissing;
             progress.Add(true);
             continue;
         }
-        PendingRecord record{i, ReadRecordText(*file), {}};
-        record.FileName = OutputFileName(FieldAt(record.Line, ';', 2));
+        PendingRecord record{i, std::move(*read), {}};
+        record.FileName = OutputFileName(record.Record.Guarantor);
         if (!OutputDir.empty())
             record.FileName =
                 OutputDir + "/" + record.FileName.substr(record.FileName.rfind('\\') + 1);

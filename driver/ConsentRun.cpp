@@ -2,10 +2,8 @@
 #include "driver/ConsentRun.h"
 
 #include "driver/RecordLine.h"
-#include "driver/RecordText.h"
 #include "driver/Tdm.h"
 #include "platform/DrivePath.h"
-#include "platform/TextModeFile.h"
 
 namespace cf {
 
@@ -16,25 +14,28 @@ std::string OutputFileName(const std::string& guarantorName) {
     return std::string(kOutputDir) + "\\Halvor_" + name + ".pdf";
 }
 
-void PrepareRecordLine(Tdm& dm, const std::string& line) {
-    const int fields = CountFields(line, ';');
+void PrepareRecord(Tdm& dm, const ConsentRecord& record) {
+    // Every field of the line is a variable, also beyond the three the record names.
+    const int fields = CountFields(record.Line, kFieldSeparator);
     TfrxReport& report = dm.Report();
     report.Variables.Clear();
     for (int i = 1; i <= fields; ++i) {
         TfrxVariable& variable = report.Variables.Add();
         variable.Name = "param" + std::to_string(i);
-        variable.Value = Variant(QuoteField(FieldAt(line, ';', i)));
+        variable.Value = Variant(QuoteField(FieldAt(record.Line, kFieldSeparator, i)));
     }
     report.PrepareReport(true);
-    dm.PdfExport().FileName = OutputFileName(FieldAt(line, ';', 2));
+    dm.PdfExport().FileName = OutputFileName(record.Guarantor);
+}
+
+void PrepareRecordLine(Tdm& dm, const std::string& line) {
+    PrepareRecord(dm, ConsentRecord::FromLine(line));
 }
 
 bool LoadRecordFile(Tdm& dm, const std::string& recordFile) {
-    std::unique_ptr<TextModeFile> file = TextModeFile::Open(recordFile);
-    if (!file) return false;
-    const std::string line = ReadRecordText(*file);
-    file.reset();
-    PrepareRecordLine(dm, line);
+    const std::optional<ConsentRecord> record = ReadConsentRecord(recordFile);
+    if (!record) return false;
+    PrepareRecord(dm, *record);
     if (!DirectoryExists(kOutputDir)) CreateDir(kOutputDir);
     return true;
 }

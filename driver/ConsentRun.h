@@ -1,6 +1,8 @@
 // One run of the consent form: record file, variables, preparation, file name, preview.
 #pragma once
 
+#include "driver/ConsentRecord.h"
+
 #include <functional>
 #include <string>
 
@@ -21,8 +23,11 @@ std::string OutputFileName(const std::string& guarantorName);
 bool LoadRecord(Tdm& dm);
 // The same from another record file (a host path, or a drive path such as C:\FIR\N).
 bool LoadRecordFile(Tdm& dm, const std::string& recordFile);
-// Fills the variables from a record line (as ReadRecordLine gives it), prepares the report once
-// and presets the export's file name; the output folder is left alone.
+// Fills the variables from the record's line (param1..paramN, one per field, each a quoted script
+// literal), prepares the report once and presets the export's file name after the guarantor; the
+// output folder is left alone.
+void PrepareRecord(Tdm& dm, const ConsentRecord& record);
+// The same from a record line (as ReadRecordText gives it).
 void PrepareRecordLine(Tdm& dm, const std::string& line);
 
 // The whole run: creates the data module, loads the record, calls `show` (by default the
