@@ -1,13 +1,10 @@
 // Batch front end: the consent form's run, exporting the prepared page straight to PDF.
 #include "driver/BulkExport.h"
 #include "driver/ConsentRun.h"
-#include "driver/Tdm.h"
+#include "driver/OutputFormat.h"
 #include "driver/XdgShellOpener.h"
-#include "pdf/PdfExportOptions.h"
-#include "platform/CodePage.h"
-#include "platform/DrivePath.h"
+#include "pdf/TfrxPDFExport.h"
 #include "platform/Exception.h"
-#include "report/TfrxPreviewPages.h"
 
 #include "QtModule.h"
 
@@ -23,15 +20,13 @@
 
 namespace {
 
-constexpr int kExitRecordMissing = 1;
 constexpr int kExitUsage = 2;
-static_assert(static_cast<int>(cf::RecordOutcome::RecordMissing) == kExitRecordMissing &&
-              static_cast<int>(cf::RecordOutcome::PreparationFailed) == 3 &&
-              static_cast<int>(cf::RecordOutcome::ExportFailed) == 4);
-constexpr int kExitExportFailed = 4;
+constexpr int kExitExportFailed = static_cast<int>(cf::RunStage::Export);
+static_assert(static_cast<int>(cf::RunStage::Record) == 1 &&
+              static_cast<int>(cf::RunStage::Preparation) == 3 && kExitExportFailed == 4);
 
-// The usage text: the program's own options, then one line per export option.
-std::string Usage() {
+// The usage text: the program's own options, then one line per option of the output format.
+std::string Usage(const cf::OutputFormat& format) {
     return "usage: consentform-export [options] [RECORD-FILE...]\n"
            "Reads the record file C:\\FIR\\N (C: is $CONSENTFORM_DRIVE_C), prepares the consent "
            "form\n"
@@ -46,11 +41,11 @@ std::string Usage() {
            "written\n"
            "                        paths are then printed in the order they are done\n"
            "  --pages all|current|LIST   page selection, LIST such as 1,3,5-12\n" +
-           cf::FlagHelp(cf::PdfExportOptions());
+           format.FlagHelp();
 }
 
-int Usage(const std::string& message) {
-    std::fprintf(stderr, "consentform-export: %s\n%s", message.c_str(), Usage().c_str());
+int Usage(const cf::OutputFormat& format, const std::string& message) {
+    std::fprintf(stderr, "consentform-export: %s\n%s", message.c_str(), Usage(format).c_str());
     return kExitUsage;
 }
 
@@ -63,105 +58,76 @@ int ExitCode(const std::vector<cf::RecordOutcome>& outcomes) {
 } // namespace
 
 static int RunExport(int argc, char** argv) {
-    using cf::TfrxPDFExport;
-    // Options are checked before anything runs, so a bad one writes nothing: each export
-    // setting is tried on a probe before it is kept.
-    auto check = [](const cf::ExportStep& step) -> std::string {
-        try {
-            TfrxPDFExport probe;
-            step(probe);
-        } catch (const cf::Exception& e) {
-            return e.what();
-        }
-        return {};
-    };
-    std::vector<cf::ExportStep> apply;
+    // Options are checked before anything runs, so a bad one writes nothing.
+    const std::shared_ptr<cf::OutputFormat> format = cf::MakeOutputFormat("pdf");
     std::string outputFile;
     int jobs = 1;
     std::vector<std::string> recordFiles;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
-            std::fputs(Usage().c_str(), stdout);
+            std::fputs(Usage(*format).c_str(), stdout);
             return 0;
         }
-        const cf::PdfExportOption* option = cf::FindFlag(cf::PdfExportOptions(), arg);
-        const bool takesValue =
-            option ? option->TakesValue() : (arg == "-o" || arg == "--jobs" || arg == "--pages");
-        if (!option && !takesValue) {
-            if (arg.empty() || arg[0] == '-') return Usage("unknown option " + arg);
+        const bool formatFlag = format->HasFlag(arg);
+        const bool takesValue = formatFlag ? format->FlagTakesValue(arg)
+                                           : (arg == "-o" || arg == "--jobs" || arg == "--pages");
+        if (!formatFlag && !takesValue) {
+            if (arg.empty() || arg[0] == '-') return Usage(*format, "unknown option " + arg);
             recordFiles.push_back(arg);
             continue;
         }
         std::string value;
         if (takesValue) {
-            if (i + 1 >= argc) return Usage("option " + arg + " needs a value");
+            if (i + 1 >= argc) return Usage(*format, "option " + arg + " needs a value");
             value = argv[++i];
         }
-        cf::ExportStep step;
-        if (option) {
-            step = [option, arg, value](TfrxPDFExport& e) {
-                cf::ApplyFlag(*option, arg, value, e);
-            };
-        } else if (arg == "-o") { // needed before the first record is read
+        if (arg == "-o") { // needed before the first record is read
             outputFile = value;
             continue;
-        } else if (arg == "--jobs") {
+        }
+        if (arg == "--jobs") {
             jobs = std::atoi(value.c_str());
             if (value.find_first_not_of("0123456789") != std::string::npos || jobs < 1 || jobs > 64)
-                return Usage("--jobs takes a number from 1 to 64");
+                return Usage(*format, "--jobs takes a number from 1 to 64");
             continue;
-        } else { // --pages
-            step = [value](TfrxPDFExport& e) {
-                e.CurPage = value == "current";
-                e.PageNumbers = (value == "all" || value == "current") ? std::string() : value;
-                if (!e.CurPage && value != "all" &&
-                    value.find_first_not_of("0123456789,- ") != std::string::npos)
-                    throw cf::Exception("--pages takes all, current or a list such as 1,3,5-12");
-            };
         }
-        if (std::string error = check(step); !error.empty()) return Usage(error);
-        apply.push_back(std::move(step));
+        try {
+            if (formatFlag)
+                format->SetFlag(arg, value);
+            else // --pages
+                format->SetPages(value);
+        } catch (const cf::Exception& e) {
+            return Usage(*format, e.what());
+        }
     }
     // Options that are fine one by one may still exclude each other.
-    {
-        TfrxPDFExport probe;
-        for (const cf::ExportStep& step : apply)
-            step(probe);
-        if (std::string conflict = cf::PdfOptionConflict(probe); !conflict.empty())
-            return Usage(conflict);
-    }
-    // The PDF writer draws memos with tags through Qt's raster painter, which this program
-    // loads with the first bitmap (the vector road never does); its text needs an application
-    // object, started when text is first drawn into a bitmap (in each bulk worker its own). No
-    // window is ever shown, so no display is needed either.
+    if (std::string conflict = format->Conflict(); !conflict.empty())
+        return Usage(*format, conflict);
+    // The PDF writer draws memos with tags on the raster canvas, with Qt's raster painter behind
+    // it, which this program loads with the first bitmap that needs it (the vector road never
+    // does); its text needs an application object, started when text is first drawn into a bitmap
+    // (in each bulk worker its own). No window is ever shown, so no display is needed either.
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     cf::PrepareQtModule(argv[0]);
     cf::TfrxPDFExport::SetShellOpener(std::make_unique<cf::XdgShellOpener>("consentform-export"));
 
-    int result = 0;
     try {
         if (!recordFiles.empty()) {
-            cf::BulkExport bulk{apply, outputFile, jobs, {}};
+            cf::BulkExport bulk{format, outputFile, jobs, {}};
             return ExitCode(bulk.Run(recordFiles));
         }
         // The page prepared from the record is exported as it is: preparing it a second time,
         // as the preview does, would give the same page.
-        int exitCode = cf::RunConsentForm([&](cf::Tdm& dm) {
-            result = static_cast<int>(cf::ExportPreparedPage(dm, apply, outputFile));
-        });
-        if (exitCode != 0) return exitCode == 1 ? kExitRecordMissing : exitCode;
+        return cf::ExportRecordFile(cf::kRecordFile, *format, outputFile);
     } catch (const cf::Exception& e) {
         std::fprintf(stderr, "consentform-export: %s\n", e.what());
-        return kExitExportFailed;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "consentform-export: out of memory\n");
-        return kExitExportFailed;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "consentform-export: %s\n", e.what());
-        return kExitExportFailed;
     }
-    return result;
+    return kExitExportFailed;
 }
 
 int main(int argc, char** argv) {

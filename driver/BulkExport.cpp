@@ -4,9 +4,12 @@
 
 #include "driver/BulkProgress.h"
 #include "driver/ConsentRun.h"
+#include "driver/OutputFormat.h"
+#include "driver/ReportErrors.h"
 #include "driver/RecordText.h"
 #include "driver/Tdm.h"
 #include "pdf/PdfFileSink.h"
+#include "report/TfrxCustomExportFilter.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
 #include "report/TfrxPreviewPages.h"
@@ -33,41 +36,41 @@ struct PendingRecord {
     std::string FileName; // Windows or host path given to the export
 };
 
-void Report(const std::string& recordFile, const std::string& what) {
+constexpr const char* kProgram = "consentform-export";
+
+void Report(const RunError& error) {
     BulkProgress::ClearLine();
-    std::fprintf(stderr, "consentform-export: %s: %s\n", recordFile.c_str(), what.c_str());
+    PrintRunError(error, kProgram);
 }
 
-RecordOutcome ExportRecord(Tdm& dm, const PendingRecord& record, const std::string& recordFile,
-                           const std::vector<ExportStep>& apply, std::string& writtenPath) {
+void Report(const std::string& recordFile, RunError error) {
+    error.RecordFile = recordFile;
+    Report(error);
+}
+
+// The preparation and the export of one record: what went wrong, when anything did.
+std::optional<RunError> ExportRecord(Tdm& dm, const PendingRecord& record, OutputFormat& format,
+                                     std::string& writtenPath) {
+    std::optional<RunError> error;
     try {
-        PrepareRecord(dm, record.Record);
-        if (!dm.Report().Errors().Empty()) {
-            Report(recordFile, "preparation failed");
-            return RecordOutcome::PreparationFailed;
-        }
-        const RecordOutcome outcome = ExportPreparedPage(dm, apply, record.FileName, writtenPath);
-        if (outcome != RecordOutcome::Written) Report(recordFile, "export failed");
-        return outcome;
-    } catch (const Exception& e) {
-        Report(recordFile, e.what());
-        return RecordOutcome::ExportFailed;
+        error = PrepareRecord(dm, record.Record);
     } catch (const std::bad_alloc&) {
-        Report(recordFile, "out of memory");
-        return RecordOutcome::ExportFailed;
+        error = RunError{RunStage::Preparation, {}, {}, {"out of memory"}};
     } catch (const std::exception& e) {
-        Report(recordFile, e.what());
-        return RecordOutcome::ExportFailed;
+        error = RunError{RunStage::Preparation, {}, {}, {e.what()}};
     }
+    if (!error) error = ExportPreparedPage(dm, format, record.FileName, writtenPath);
+    if (error) error->RecordLine = record.Record.Line;
+    return error;
 }
 
 // True when a page selection is given, reads as numbers, and names none of the pages; an
 // unreadable one is left to the export, which reports it.
-bool SelectsNoPage(const TfrxPDFExport& pdf, int pageCount) {
-    if (pdf.CurPage || pdf.PageNumbers.empty()) return false;
+bool SelectsNoPage(const OutputFormat& format, int pageCount) {
+    if (format.CurrentPage() || format.PageNumbers().empty()) return false;
     std::vector<std::string> list;
     try {
-        frxParsePageNumbers(pdf.PageNumbers, list, pageCount);
+        frxParsePageNumbers(format.PageNumbers(), list, pageCount);
     } catch (const Exception&) {
         return false;
     }
@@ -98,18 +101,16 @@ public:
     static constexpr std::size_t kBatchFiles = 64;
     static constexpr std::chrono::milliseconds kBatchTime{500};
 
-    RecordExporter(const std::vector<ExportStep>& apply,
-                   const std::vector<std::string>& recordFiles,
+    RecordExporter(OutputFormat& format, const std::vector<std::string>& recordFiles,
                    std::function<void(size_t, RecordOutcome)> done)
-        : m_apply(apply), m_recordFiles(recordFiles), m_done(std::move(done)), m_dm(Tdm::Create()) {
-    }
+        : m_format(format), m_recordFiles(recordFiles), m_done(std::move(done)),
+          m_dm(Tdm::Create()) {}
 
     void Export(const PendingRecord& record) {
         std::string path;
-        const RecordOutcome outcome =
-            ExportRecord(*m_dm, record, m_recordFiles[record.Index], m_apply, path);
-        if (outcome != RecordOutcome::Written) {
-            m_done(record.Index, outcome);
+        if (const std::optional<RunError> error = ExportRecord(*m_dm, record, m_format, path)) {
+            Report(m_recordFiles[record.Index], *error);
+            m_done(record.Index, static_cast<RecordOutcome>(error->ExitCode()));
             return;
         }
         if (m_waiting.empty()) m_batchStart = std::chrono::steady_clock::now();
@@ -125,7 +126,7 @@ public:
         const std::vector<std::string> failed = m_batch.Commit();
         for (const Waiting& waiting : m_waiting) {
             if (std::find(failed.begin(), failed.end(), waiting.Path) != failed.end()) {
-                Report(m_recordFiles[waiting.Index], "Stream write error");
+                Report(m_recordFiles[waiting.Index], ExportError("Stream write error"));
                 m_done(waiting.Index, RecordOutcome::ExportFailed);
             } else {
                 PrintWritten(waiting.Path);
@@ -141,7 +142,7 @@ private:
         std::string Path; // as the file sink was given it
     };
 
-    const std::vector<ExportStep>& m_apply;
+    OutputFormat& m_format;
     const std::vector<std::string>& m_recordFiles;
     std::function<void(size_t, RecordOutcome)> m_done;
     PdfFileBatch m_batch; // opened before and closed after every export of the data module
@@ -152,36 +153,58 @@ private:
 
 } // namespace
 
-RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
-                                 const std::string& fileName) {
-    std::string path;
-    const RecordOutcome outcome = ExportPreparedPage(dm, apply, fileName, path);
-    if (outcome == RecordOutcome::Written) PrintWritten(path);
-    return outcome;
+std::optional<RunError> ExportPreparedPage(Tdm& dm, OutputFormat& format,
+                                           const std::string& fileName, std::string& writtenPath) {
+    TfrxReport& report = dm.Report();
+    if (!report.Errors().Empty()) return PreparationError(report);
+    try {
+        TfrxCustomExportFilter& filter = format.Filter(dm);
+        filter.ShowDialog = false;
+        // A failed export leaves the file it would have replaced as it was.
+        filter.KeepPartialDocument = false;
+        filter.CurPage = format.CurrentPage();
+        filter.PageNumbers = format.PageNumbers();
+        if (!fileName.empty()) filter.FileName = fileName;
+        const int pageCount = report.PreviewPages().Count();
+        if (SelectsNoPage(format, pageCount))
+            return ExportError("the page selection \"" + format.PageNumbers() +
+                               "\" names no page of the " + std::to_string(pageCount) +
+                               "-page form; nothing was written");
+        bool written = false;
+        {
+            const ReportErrorsCollected collected(report);
+            written = report.PreviewPages().Export(&filter);
+        }
+        if (!written || !report.Errors().Empty()) {
+            // The messages are the export's: taken out of the report's list, they do not make
+            // the prepared page look unprepared to the next export.
+            RunError error = ExportError("export failed");
+            if (!report.Errors().Empty()) error.Messages = report.Errors().Lines();
+            report.Errors().Clear();
+            return error;
+        }
+        writtenPath = MapDrivePath(filter.FileName);
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return ExportError("out of memory");
+    } catch (const std::exception& e) {
+        return ExportError(e.what());
+    }
 }
 
-RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
-                                 const std::string& fileName, std::string& writtenPath) {
-    if (!dm.Report().Errors().Empty()) return RecordOutcome::PreparationFailed;
-    TfrxPDFExport& pdf = dm.PdfExport();
-    pdf.ShowDialog = false;
-    // A failed export leaves the file it would have replaced as it was.
-    pdf.KeepPartialDocument = false;
-    for (const ExportStep& step : apply)
-        step(pdf);
-    if (!fileName.empty()) pdf.FileName = fileName;
-    if (SelectsNoPage(pdf, dm.Report().PreviewPages().Count())) {
-        std::fprintf(stderr,
-                     "consentform-export: the page selection \"%s\" names no page of the "
-                     "%d-page form; nothing was written\n",
-                     pdf.CurPage ? "current" : pdf.PageNumbers.c_str(),
-                     dm.Report().PreviewPages().Count());
-        return RecordOutcome::ExportFailed;
+int ExportRecordFile(const std::string& recordFile, OutputFormat& format,
+                     const std::string& fileName) {
+    std::unique_ptr<Tdm> dm = Tdm::Create();
+    std::optional<RunError> error = PrepareRecordFile(*dm, recordFile);
+    std::string path;
+    if (!error) error = ExportPreparedPage(*dm, format, fileName, path);
+    if (error) {
+        error->RecordFile = recordFile;
+        Report(*error);
+        return error->ExitCode();
     }
-    if (!dm.Report().PreviewPages().Export(&pdf) || !dm.Report().Errors().Empty())
-        return RecordOutcome::ExportFailed;
-    writtenPath = MapDrivePath(pdf.FileName);
-    return RecordOutcome::Written;
+    PrintWritten(path);
+    return 0;
 }
 
 std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recordFiles) const {
@@ -196,7 +219,8 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
         RecordFileProblem problem{};
         std::optional<ConsentRecord> read = ReadConsentRecord(recordFiles[i], &problem);
         if (!read) {
-            Report(recordFiles[i], RecordFileMessage(problem));
+            Report(recordFiles[i],
+                   RunError{RunStage::Record, {}, {}, {RecordFileMessage(problem)}});
             outcomes[i] = RecordOutcome::RecordMissing;
             progress.Add(true);
             continue;
@@ -208,8 +232,9 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
                 OutputDir + "/" + record.FileName.substr(record.FileName.rfind('\\') + 1);
         const std::string target = MapDrivePath(record.FileName);
         if (auto [it, fresh] = claimed.emplace(target, i); !fresh) {
-            Report(recordFiles[i], PrintableForTerminal(target) + " is already the file of " +
-                                       recordFiles[it->second]);
+            Report(recordFiles[i],
+                   ExportError(PrintableForTerminal(target) + " is already the file of " +
+                               recordFiles[it->second]));
             progress.Add(true);
             continue;
         }
@@ -226,7 +251,7 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
     const int jobs = std::max(1, std::min<int>(Jobs, static_cast<int>(pending.size())));
     if (jobs == 1) {
         if (StartWorker) StartWorker();
-        RecordExporter exporter(Apply, recordFiles, [&](size_t index, RecordOutcome outcome) {
+        RecordExporter exporter(*Format, recordFiles, [&](size_t index, RecordOutcome outcome) {
             outcomes[index] = outcome;
             progress.Add(outcome != RecordOutcome::Written);
         });
@@ -253,7 +278,7 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
         if (StartWorker) StartWorker();
         bool parentGone = false;
         {
-            RecordExporter exporter(Apply, recordFiles, [&](size_t index, RecordOutcome outcome) {
+            RecordExporter exporter(*Format, recordFiles, [&](size_t index, RecordOutcome outcome) {
                 const WorkerResult result{static_cast<std::uint32_t>(index), outcome};
                 std::fflush(nullptr);
                 if (::write(fds[1], &result, sizeof result) != static_cast<ssize_t>(sizeof result))
@@ -283,7 +308,7 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
     }
     for (const PendingRecord& record : pending)
         if (!answered[record.Index]) {
-            Report(recordFiles[record.Index], "the worker ended without exporting it");
+            Report(recordFiles[record.Index], ExportError("the worker ended without exporting it"));
             progress.Add(true);
         }
     return outcomes;

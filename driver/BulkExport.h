@@ -1,36 +1,45 @@
-// Exporting many record files in one run: one PDF each, on a data module loaded once per worker.
+// Exporting record files: one in a run of its own, or many in one run, one file each, on a data
+// module loaded once per worker.
 #pragma once
 
+#include "driver/RunError.h"
+
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace cf {
 
+class OutputFormat;
 class Tdm;
-class TfrxPDFExport;
 
 // What became of one record; the values are the batch front end's exit codes.
 enum class RecordOutcome : unsigned char {
     Written = 0,
-    RecordMissing = 1,
-    PreparationFailed = 3,
-    ExportFailed = 4,
+    RecordMissing = static_cast<unsigned char>(RunStage::Record),
+    PreparationFailed = static_cast<unsigned char>(RunStage::Preparation),
+    ExportFailed = static_cast<unsigned char>(RunStage::Export),
 };
 
-using ExportStep = std::function<void(TfrxPDFExport&)>;
+// Exports the page the data module has prepared in `format`, with its options and page
+// selection; a non-empty `fileName` replaces the preset one. When the page was written,
+// `writtenPath` receives the file's path; else the error says why (a preparation that had
+// failed, or the export's error; the error's record is left for the caller to fill).
+std::optional<RunError> ExportPreparedPage(Tdm& dm, OutputFormat& format,
+                                           const std::string& fileName, std::string& writtenPath);
 
-// Exports the page the data module has prepared: the steps set the export's options, a non-empty
-// `fileName` replaces the preset one. Prints the written path on standard output.
-RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
-                                 const std::string& fileName);
-
-// The same without printing: when the page was written, `writtenPath` receives the file's path.
-RecordOutcome ExportPreparedPage(Tdm& dm, const std::vector<ExportStep>& apply,
-                                 const std::string& fileName, std::string& writtenPath);
+// The batch front end's run of one record file: prepares the page from it (creating the preset
+// output folder when missing), exports it in `format` to `fileName` (empty: the preset name), and
+// prints the written path on standard output or the error on standard error. Gives the exit code:
+// 0, or that of the error's stage.
+int ExportRecordFile(const std::string& recordFile, OutputFormat& format,
+                     const std::string& fileName);
 
 struct BulkExport {
-    std::vector<ExportStep> Apply;
+    // The output format with its options and page selection.
+    std::shared_ptr<OutputFormat> Format;
     // The folder that receives every Halvor_<name>.pdf; empty for the preset folder C:\Vantory.
     std::string OutputDir;
     // Worker processes; each loads the template once and takes every Jobs-th record.

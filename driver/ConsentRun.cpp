@@ -2,6 +2,7 @@
 #include "driver/ConsentRun.h"
 
 #include "driver/RecordLine.h"
+#include "driver/ReportErrors.h"
 #include "driver/Tdm.h"
 #include "platform/DrivePath.h"
 
@@ -14,7 +15,7 @@ std::string OutputFileName(const std::string& guarantorName) {
     return std::string(kOutputDir) + "\\Halvor_" + name + ".pdf";
 }
 
-void PrepareRecord(Tdm& dm, const ConsentRecord& record) {
+std::optional<RunError> PrepareRecord(Tdm& dm, const ConsentRecord& record) {
     // Every field of the line is a variable, also beyond the three the record names.
     const int fields = CountFields(record.Line, kFieldSeparator);
     TfrxReport& report = dm.Report();
@@ -24,19 +25,39 @@ void PrepareRecord(Tdm& dm, const ConsentRecord& record) {
         variable.Name = "param" + std::to_string(i);
         variable.Value = Variant(QuoteField(FieldAt(record.Line, kFieldSeparator, i)));
     }
-    report.PrepareReport(true);
+    {
+        const ReportErrorsCollected collected(report);
+        report.PrepareReport(true);
+    }
     dm.PdfExport().FileName = OutputFileName(record.Guarantor);
+    if (report.Errors().Empty()) return std::nullopt;
+    RunError error = PreparationError(report);
+    error.RecordLine = record.Line;
+    return error;
 }
 
 void PrepareRecordLine(Tdm& dm, const std::string& line) {
     PrepareRecord(dm, ConsentRecord::FromLine(line));
 }
 
-bool LoadRecordFile(Tdm& dm, const std::string& recordFile) {
-    const std::optional<ConsentRecord> record = ReadConsentRecord(recordFile);
-    if (!record) return false;
-    PrepareRecord(dm, *record);
+std::optional<RunError> PrepareRecordFile(Tdm& dm, const std::string& recordFile) {
+    RecordFileProblem problem{};
+    const std::optional<ConsentRecord> record = ReadConsentRecord(recordFile, &problem);
+    std::optional<RunError> error;
+    if (!record) {
+        error = RunError{RunStage::Record, recordFile, {}, {RecordFileMessage(problem)}};
+        return error;
+    }
+    error = PrepareRecord(dm, *record);
+    if (error) error->RecordFile = recordFile;
     if (!DirectoryExists(kOutputDir)) CreateDir(kOutputDir);
+    return error;
+}
+
+bool LoadRecordFile(Tdm& dm, const std::string& recordFile) {
+    const std::optional<RunError> error = PrepareRecordFile(dm, recordFile);
+    if (error && error->Stage == RunStage::Record) return false;
+    if (error) ShowRunError(*error);
     return true;
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "driver/ConsentRecord.h"
+#include "driver/RunError.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace cf {
@@ -17,18 +19,22 @@ inline constexpr const char* kOutputDir = "C:\\Vantory";
 // always lands in the output folder.
 std::string OutputFileName(const std::string& guarantorName);
 
-// Fills the data module from the record file and prepares the report once, creates the output
-// folder when missing and presets the export's file name. False (and nothing else done) when
-// the record file cannot be opened.
-bool LoadRecord(Tdm& dm);
-// The same from another record file (a host path, or a drive path such as C:\FIR\N).
-bool LoadRecordFile(Tdm& dm, const std::string& recordFile);
 // Fills the variables from the record's line (param1..paramN, one per field, each a quoted script
 // literal), prepares the report once and presets the export's file name after the guarantor; the
-// output folder is left alone.
-void PrepareRecord(Tdm& dm, const ConsentRecord& record);
-// The same from a record line (as ReadRecordText gives it).
+// output folder is left alone. The report collects the preparation's messages in its error list
+// without showing them: a failed preparation gives them as the run's error.
+std::optional<RunError> PrepareRecord(Tdm& dm, const ConsentRecord& record);
+// The same from a record line (as ReadRecordText gives it); the errors stay in the report's list.
 void PrepareRecordLine(Tdm& dm, const std::string& line);
+
+// Reads the record file (a host path, or a drive path such as C:\FIR\N) and prepares the report
+// once, then creates the output folder when missing. The error of a file that gives no record
+// (nothing else is done) or of the preparation.
+std::optional<RunError> PrepareRecordFile(Tdm& dm, const std::string& recordFile);
+// The same for the GUI: false when the record file gives no record; a failed preparation is
+// shown in the error box.
+bool LoadRecordFile(Tdm& dm, const std::string& recordFile);
+bool LoadRecord(Tdm& dm); // from C:\FIR\N
 
 // The whole run: creates the data module, loads the record, calls `show` (by default the
 // report's ShowReport), destroys the data module. Returns the exit code: 0, or 1 when the

@@ -1,6 +1,7 @@
 // A bulk run reports a form as written only once its file is durable and in its place: a form
 // whose file cannot take its place when the batch is committed fails alone, its path unprinted.
 #include "driver/BulkExport.h"
+#include "driver/PdfOutputFormat.h"
 #include "pdf/TfrxPDFExport.h"
 #include "support/GuiApplication.h"
 #include "support/TestSupport.h"
@@ -40,15 +41,14 @@ TEST_F(BulkDurability, AFormWhoseFileCannotTakeItsPlaceFailsAloneAndItsPathIsNot
                                               Record("3", "Gamma;Dan Dinu;03.04.2020")};
     const fs::path first = out / "Halvor_Ana Pop.pdf";
     int exports = 0;
-    const BulkExport bulk{{[&](TfrxPDFExport& pdf) {
-                              pdf.VectorText = true;
-                              // When the second form is exported, the first one's file waits
-                              // in the batch: a folder with something in it takes its name.
-                              if (++exports == 2) test::WriteFile(first / "keep", "x");
-                          }},
-                          out.string(),
-                          1,
-                          {}};
+    auto format = std::make_shared<PdfOutputFormat>();
+    format->Set([&](TfrxPDFExport& pdf) {
+        pdf.VectorText = true;
+        // When the second form is exported, the first one's file waits in the batch: a folder
+        // with something in it takes its name.
+        if (++exports == 2) test::WriteFile(first / "keep", "x");
+    });
+    const BulkExport bulk{format, out.string(), 1, {}};
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const std::vector<RecordOutcome> outcomes = bulk.Run(records);
