@@ -5,6 +5,7 @@
 #include "driver/XdgShellOpener.h"
 #include "pdf/TfrxPDFExport.h"
 #include "platform/Exception.h"
+#include "platform/FontResolver.h"
 
 #include "QtModule.h"
 
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
     // Errors that nothing below has caught end the run here, with their message.
     try {
         const int code = RunExport(argc, argv);
+        // What the run resolved and measured of its fonts serves the next run.
+        cf::FontResolver::SaveCache();
 #ifndef __SANITIZE_ADDRESS__
         // Every file the run wrote is closed, on the disk and under its name before its path was
         // printed; what is left is freeing memory and unloading libraries, which ending the

@@ -12,6 +12,7 @@
 #include "report/TfrxCustomExportFilter.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
+#include "platform/FontResolver.h"
 #include "report/TfrxPreviewPages.h"
 #include "report/frxParsePageNumbers.h"
 
@@ -289,6 +290,7 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
                 exporter.Export(pending[p]);
             if (!parentGone) exporter.Commit();
         }
+        FontResolver::SaveCache();
         std::fflush(nullptr);
         ::_exit(0); // the parent owns everything else the process holds
     }

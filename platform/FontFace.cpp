@@ -1,6 +1,7 @@
 // Hinted whole-pixel advances per size, cached in lazily filled pages of code points.
 #include "platform/FontFace.h"
 
+#include "platform/FontCache.h"
 #include "platform/Utf16.h"
 
 #include <ft2build.h>
@@ -13,10 +14,14 @@
 namespace cf {
 
 struct FontFace::SizeCache {
+    // Made when an advance is first measured: advances the cache kept need no size object.
     FtSizePtr Size;
+    int EmPixels = 0;
+    // Advances measured here (not taken from the cache).
+    bool Measured = false;
     // Advances of the BMP in pages of 256 code points; -1 marks an advance not yet measured.
     std::array<std::unique_ptr<std::array<std::int32_t, 256>>, 256> Pages;
-    std::unordered_map<char32_t, int> Astral;
+    std::unordered_map<char32_t, std::int32_t> Astral;
 };
 
 namespace {
@@ -42,6 +47,20 @@ int ScaleRound(long value, int emPixels, int unitsPerEm) {
 FontFace::FontFace(FtFacePtr face, ResolvedFont font)
     : m_face(std::move(face)), m_font(std::move(font)) {
     m_originalSize = m_face->size;
+}
+
+FontFace::FontFace(FtFacePtr face, ResolvedFont font, const FontCache* cache,
+                   const FileStamp& stamp)
+    : FontFace(std::move(face), std::move(font)) {
+    m_stamp = std::make_unique<FileStamp>(stamp);
+    if (!cache) return;
+    for (const auto& [em, kept] : cache->Advances(m_font.FilePath, m_font.FaceIndex, stamp)) {
+        auto size = std::make_unique<SizeCache>();
+        size->EmPixels = em;
+        for (const auto& [codePoint, advance] : *kept)
+            *AdvanceEntry(*size, codePoint) = advance;
+        m_sizes[em] = std::move(size);
+    }
 }
 
 FontFace::~FontFace() {
@@ -72,34 +91,39 @@ FontFace::SizeCache& FontFace::Size(int emPixels) {
     if (emPixels == m_lastEm && m_lastSize) return *m_lastSize;
     auto& slot = m_sizes[emPixels];
     if (!slot) {
-        auto cache = std::make_unique<SizeCache>();
-        FT_Size size = nullptr;
-        FtCheck(FT_New_Size(m_face.get(), &size), "FT_New_Size");
-        cache->Size.reset(size);
-        SizeActivation active(size, m_originalSize);
-        FtCheck(FT_Set_Pixel_Sizes(m_face.get(), 0, static_cast<FT_UInt>(std::max(1, emPixels))),
-                "FT_Set_Pixel_Sizes");
-        slot = std::move(cache);
+        slot = std::make_unique<SizeCache>();
+        slot->EmPixels = emPixels;
     }
     m_lastEm = emPixels;
     m_lastSize = slot.get();
     return *slot;
 }
 
-int FontFace::CachedAdvance(SizeCache& size, char32_t codePoint) {
-    std::int32_t* entry = nullptr;
+std::int32_t* FontFace::AdvanceEntry(SizeCache& size, char32_t codePoint) {
     if (codePoint < 0x10000) {
         auto& page = size.Pages[codePoint >> 8];
         if (!page) {
             page = std::make_unique<std::array<std::int32_t, 256>>();
             page->fill(-1);
         }
-        entry = &(*page)[codePoint & 0xFF];
-        if (*entry >= 0) return *entry;
-    } else if (auto it = size.Astral.find(codePoint); it != size.Astral.end()) {
-        return it->second;
+        return &(*page)[codePoint & 0xFF];
     }
+    return &size.Astral.try_emplace(codePoint, -1).first->second;
+}
 
+int FontFace::CachedAdvance(SizeCache& size, char32_t codePoint) {
+    std::int32_t* entry = AdvanceEntry(size, codePoint);
+    if (*entry >= 0) return *entry;
+
+    if (!size.Size) {
+        FT_Size made = nullptr;
+        FtCheck(FT_New_Size(m_face.get(), &made), "FT_New_Size");
+        size.Size.reset(made);
+        SizeActivation active(made, m_originalSize);
+        FtCheck(FT_Set_Pixel_Sizes(m_face.get(), 0,
+                                   static_cast<FT_UInt>(std::max(1, size.EmPixels))),
+                "FT_Set_Pixel_Sizes");
+    }
     int advance = 0;
     FT_UInt glyph = FT_Get_Char_Index(m_face.get(), codePoint);
     if (glyph == 0 && m_face->charmap && m_face->charmap->encoding == FT_ENCODING_MS_SYMBOL &&
@@ -111,10 +135,8 @@ int FontFace::CachedAdvance(SizeCache& size, char32_t codePoint) {
         if (FT_Load_Glyph(m_face.get(), glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0)
             advance = static_cast<int>((m_face->glyph->advance.x + 32) >> 6);
     }
-    if (entry)
-        *entry = advance;
-    else
-        size.Astral.emplace(codePoint, advance);
+    *entry = advance;
+    size.Measured = true;
     return advance;
 }
 
@@ -148,6 +170,24 @@ long FontFace::TextExtent(std::u16string_view text, int emPixels) {
         i += c.Units;
     }
     return sum;
+}
+
+void FontFace::KeepMeasuredAdvances(FontCache& cache) {
+    std::lock_guard lock(m_mutex);
+    if (!m_stamp) return;
+    for (auto& [em, size] : m_sizes) {
+        if (!size->Measured) continue;
+        AdvanceList advances;
+        for (std::size_t page = 0; page < size->Pages.size(); ++page)
+            if (size->Pages[page])
+                for (std::size_t i = 0; i < 256; ++i)
+                    if (const std::int32_t advance = (*size->Pages[page])[i]; advance >= 0)
+                        advances.emplace_back(static_cast<char32_t>(page * 256 + i), advance);
+        for (const auto& [codePoint, advance] : size->Astral)
+            if (advance >= 0) advances.emplace_back(codePoint, advance);
+        cache.SetAdvances(m_font.FilePath, m_font.FaceIndex, em, *m_stamp, std::move(advances));
+        size->Measured = false;
+    }
 }
 
 FaceMetrics FontFace::Metrics(int emPixels) const {

@@ -6,12 +6,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
 
 namespace cf {
+
+class FontCache;
+struct FileStamp;
 
 // Vertical metrics of a face at an em of a whole number of pixels, as GDI's text metrics give
 // them for TrueType fonts (from the OS/2 Windows ascent and descent).
@@ -27,6 +31,9 @@ struct FaceMetrics {
 class FontFace {
 public:
     FontFace(FtFacePtr face, ResolvedFont font);
+    // With the advances `cache` keeps for the face's file (while the file has `stamp`, taken
+    // before the face was opened), copied now: an advance found there is not measured again.
+    FontFace(FtFacePtr face, ResolvedFont font, const FontCache* cache, const FileStamp& stamp);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -59,6 +66,10 @@ public:
 
     FaceMetrics Metrics(int emPixels) const;
 
+    // Gives the cache every em size at which advances were measured since the face was made
+    // (with those the cache already held for it).
+    void KeepMeasuredAdvances(FontCache& cache);
+
     // GDI's saturation value for partial extents.
     static constexpr int kSaturatedExtent = 32767;
 
@@ -66,9 +77,12 @@ private:
     struct SizeCache;
     SizeCache& Size(int emPixels);
     int CachedAdvance(SizeCache& size, char32_t codePoint);
+    // The advance slot of a code point (-1 while unknown).
+    static std::int32_t* AdvanceEntry(SizeCache& size, char32_t codePoint);
 
     FtFacePtr m_face;
     ResolvedFont m_font;
+    std::unique_ptr<FileStamp> m_stamp;
     FT_Size m_originalSize = nullptr;
     mutable std::recursive_mutex m_mutex;
     std::unordered_map<int, std::unique_ptr<SizeCache>> m_sizes;

@@ -2,6 +2,7 @@
 #include "platform/FontResolver.h"
 
 #include "platform/Exception.h"
+#include "platform/FontCache.h"
 #include "platform/FontFace.h"
 
 #include <ft2build.h>
@@ -9,6 +10,7 @@
 #include FT_MODULE_H
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +85,60 @@ FcConfig* QuickConfiguration() {
     return config;
 }
 
+// The user's folder of a kind: $VARIABLE, or ~/fallback.
+std::string UserFolder(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') return value;
+    const char* home = std::getenv("HOME");
+    return home && home[0] == '/' ? std::string(home) + "/" + fallback : std::string();
+}
+
+// What else the quick configuration's resolutions depend on: the fontconfig version and the
+// user's folders it reads.
+std::string ConfigurationEnvironment() {
+    std::string text = "fontconfig " + std::to_string(FcGetVersion());
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const char* value = std::getenv(variable);
+        text += std::string(" ") + variable + "=" + (value ? value : "");
+    }
+    return text;
+}
+
+// The files and folders the quick configuration reads or would read if they existed: its rule
+// folder, the user's and the local settings, the font folders and fontconfig's cache folders.
+std::vector<std::string> ConfigurationPlaces() {
+    const std::string home = UserFolder("HOME", "");
+    const std::string config = UserFolder("XDG_CONFIG_HOME", ".config");
+    const std::string data = UserFolder("XDG_DATA_HOME", ".local/share");
+    const std::string cache = UserFolder("XDG_CACHE_HOME", ".cache");
+    std::vector<std::string> places = {"/etc/fonts",
+                                       kConfigurationFolder,
+                                       "/etc/fonts/local.conf",
+                                       "/usr/share/fonts",
+                                       "/usr/local/share/fonts",
+                                       "/var/cache/fontconfig"};
+    if (!home.empty())
+        for (const std::string& place :
+             {config + "/fontconfig", config + "/fontconfig/conf.d",
+              config + "/fontconfig/fonts.conf", home + "/.fonts.conf.d", home + "/.fonts.conf",
+              data + "/fonts", home + "/.fonts", cache + "/fontconfig", home + "/.fontconfig"})
+            places.push_back(place);
+    return places;
+}
+
+// The files a configuration was read from, and the font and cache folders it found.
+std::vector<std::string> ConfigurationFiles(FcConfig* config) {
+    std::vector<std::string> files;
+    for (FcStrList* list : {FcConfigGetConfigFiles(config), FcConfigGetFontDirs(config),
+                            FcConfigGetCacheDirs(config)}) {
+        if (!list) continue;
+        while (FcChar8* file = FcStrListNext(list))
+            files.emplace_back(reinterpret_cast<const char*>(file));
+        FcStrListDone(list);
+    }
+    return files;
+}
+
 // The metric-compatible stand-ins the forms rely on: the quick configuration reads their aliases.
 constexpr std::pair<const char*, const char*> kStandIns[] = {
     {"Times New Roman", "Liberation Serif"},
@@ -118,8 +174,13 @@ FcPatternPtr Match(FcConfig* config, FcPattern* request) {
 
 } // namespace
 
+namespace {
+std::atomic<FontResolver*> g_resolver{nullptr};
+}
+
 FontResolver& FontResolver::Instance() {
     static FontResolver resolver;
+    g_resolver.store(&resolver, std::memory_order_release);
     return resolver;
 }
 
@@ -131,7 +192,39 @@ FontResolver::FontResolver() {
     // bi-level rendering does; the newer one keeps unhinted advances.
     FT_UInt version = TT_INTERPRETER_VERSION_35;
     FT_Property_Set(library, "truetype", "interpreter-version", &version);
-    m_quick.reset(QuickConfiguration());
+    // The quick configuration is made when a name is not in the cache. Configurations chosen
+    // through the environment are the system's, read afresh each time.
+    if (!std::getenv("FONTCONFIG_FILE") && !std::getenv("FONTCONFIG_PATH")) {
+        FT_Int major = 0, minor = 0, patch = 0;
+        FT_Library_Version(library, &major, &minor, &patch);
+        m_cache = std::make_unique<FontCache>(
+            FontCache::DefaultPath(), ConfigurationEnvironment(),
+            "freetype " + std::to_string(major) + "." + std::to_string(minor) + "." +
+                std::to_string(patch) + " interpreter " + std::to_string(version));
+        m_cache->Load();
+    }
+}
+
+FcConfig* FontResolver::QuickConfig() {
+    if (!m_quickMade) {
+        m_quickMade = true;
+        // The places are stamped before the configuration reads them, so that a change while
+        // it does is seen by the next run.
+        if (m_cache) m_cache->SetWitnesses(ConfigurationPlaces());
+        m_quick.reset(QuickConfiguration());
+        if (m_cache && m_quick) m_cache->AddWitnesses(ConfigurationFiles(m_quick.get()));
+    }
+    return m_quick.get();
+}
+
+void FontResolver::SaveCache() {
+    FontResolver* resolver = g_resolver.load(std::memory_order_acquire);
+    if (!resolver) return;
+    std::lock_guard lock(resolver->m_mutex);
+    if (!resolver->m_cache) return;
+    for (auto& [key, face] : resolver->m_faces)
+        face->KeepMeasuredAdvances(*resolver->m_cache);
+    resolver->m_cache->Save();
 }
 
 void FontResolver::ConfigDeleter::operator()(FcConfig* config) const {
@@ -147,7 +240,7 @@ FcConfig* FontResolver::SystemConfiguration() {
 
 void FontResolver::ShareQuickConfiguration() {
     std::lock_guard lock(m_mutex);
-    if (!m_quick || m_quickShared) return;
+    if (!QuickConfig() || m_quickShared) return;
     if (FcConfigSetCurrent(m_quick.get())) m_quickShared = true; // fontconfig holds a reference
 }
 
@@ -160,6 +253,11 @@ ResolvedFont FontResolver::Resolve(const std::string& family, TFontStyles style)
     std::lock_guard lock(m_mutex);
     auto key = std::make_pair(family, wanted);
     if (auto it = m_resolved.find(key); it != m_resolved.end()) return it->second;
+    if (m_cache && !family.empty())
+        if (std::optional<ResolvedFont> kept = m_cache->Resolution(family, wanted)) {
+            m_resolved.emplace(key, *kept);
+            return *kept;
+        }
 
     auto request = [&] {
         FcPatternPtr pattern(FcPatternCreate());
@@ -177,10 +275,12 @@ ResolvedFont FontResolver::Resolve(const std::string& family, TFontStyles style)
     // A family the quick configuration finds (or aliases) is what the system's would find too;
     // for any other name (a generic family, an unknown one) the system's rules decide.
     FcPatternPtr match;
-    if (m_quick && !family.empty()) {
+    bool quick = false;
+    if (!family.empty() && QuickConfig()) {
         FcPatternPtr pattern = request();
         match = Match(m_quick.get(), pattern.get());
         if (match && !QuickMatchHolds(family, match.get())) match.reset();
+        quick = match != nullptr;
     }
     if (!match) {
         FcPatternPtr pattern = request();
@@ -201,6 +301,7 @@ ResolvedFont FontResolver::Resolve(const std::string& family, TFontStyles style)
     on = FcTrue;
     const bool hinting = FcPatternGetBool(match.get(), FC_HINTING, 0, &on) != FcResultMatch || on;
     font.HintStyle = hinting ? PatternInt(match.get(), FC_HINT_STYLE, FC_HINT_FULL) : FC_HINT_NONE;
+    if (quick && m_cache) m_cache->AddResolution(family, wanted, font);
     m_resolved.emplace(key, font);
     return font;
 }
@@ -223,10 +324,12 @@ FontFace& FontResolver::Face(const ResolvedFont& font) {
         auto it = m_faces.find({font.FilePath, font.FaceIndex});
         if (it != m_faces.end()) return *it->second;
     }
+    // Stamped before it is read: the advances measured are those of this file.
+    const FileStamp stamp = FileStamp::Of(font.FilePath);
     FtFacePtr face = OpenFace(font);
     std::lock_guard lock(m_mutex);
     auto& slot = m_faces[{font.FilePath, font.FaceIndex}];
-    if (!slot) slot = std::make_unique<FontFace>(std::move(face), font);
+    if (!slot) slot = std::make_unique<FontFace>(std::move(face), font, m_cache.get(), stamp);
     return *slot;
 }
 

@@ -12,6 +12,7 @@
 
 namespace cf {
 
+class FontCache;
 class FontFace;
 
 // What a family name and style resolve to.
@@ -62,6 +63,12 @@ public:
     // the system's full configuration. For a program that draws only fonts the resolver found.
     void ShareQuickConfiguration();
 
+    // Writes what this process resolved and measured to the font cache file when anything was
+    // new, so that later runs need neither the configuration nor the measuring for it. For a
+    // program to call when its work with fonts is done (the process may then end without
+    // destructors); nothing when the process made no resolver.
+    static void SaveCache();
+
 private:
     FontResolver();
 
@@ -71,12 +78,18 @@ private:
     // The configuration for names the small one does not resolve: fontconfig's current one, or
     // the system's loaded apart once the small one has been made current.
     FcConfig* SystemConfiguration();
+    // The quick configuration, made on first use; nullptr when there is none.
+    FcConfig* QuickConfig();
 
     mutable std::mutex m_mutex;
     FtLibraryPtr m_library;
 
     // The small configuration that resolves the fonts the forms use (see Resolve).
     std::unique_ptr<FcConfig, ConfigDeleter> m_quick;
+    bool m_quickMade = false;
+    // What earlier runs resolved and measured (none when the system's configuration is chosen
+    // through the environment).
+    std::unique_ptr<FontCache> m_cache;
     std::unique_ptr<FcConfig, ConfigDeleter> m_system;
     bool m_quickShared = false;
     std::map<std::pair<std::string, TFontStyles>, ResolvedFont> m_resolved;

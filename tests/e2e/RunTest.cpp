@@ -46,6 +46,41 @@ TEST_F(BatchRun, SmallFontConfigurationDrawsAsTheSystemOne) {
     EXPECT_TRUE(contents[0] == contents[1]) << "the page content differs";
 }
 
+// What a run resolved and measured of its fonts is kept in the user's cache folder for the next
+// run, which then reads no fontconfig rules and measures nothing it kept. The file stays what it
+// was without the cache, on both roads, also when the cache file was damaged meanwhile.
+TEST_F(BatchRun, TheFontCacheGivesTheSamePageAsFreshLookups) {
+    WriteRecord("ALFA IFN;\xC8\x98tefan \xC8\x9A\xC4\x83ranu-Popescu;01.02.2018\r\n");
+    const fs::path cache = m_drive.Path() / "cache";
+    const fs::path file = cache / "consentform" / "fonts";
+    const std::vector<std::string> env = {"CONSENTFORM_DRIVE_C=" + m_drive.Path().string(),
+                                          "XDG_CACHE_HOME=" + cache.string()};
+    for (const char* road : {"", "--vector-text"}) {
+        SCOPED_TRACE(*road ? road : "picture road");
+        fs::remove_all(cache);
+        std::string contents[3];
+        for (int i = 0; i < 3; ++i) {
+            if (i == 2) test::WriteFile(file, "consentform font cache 1\nenvironment\t");
+            const fs::path pdf = m_drive.Path() / ("form" + std::to_string(i) + ".pdf");
+            std::vector<std::string> args = {"-o", pdf.string()};
+            if (*road) args.push_back(road);
+            auto r = test::Run(CF_EXPORT_EXE, args, env);
+            ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+            ASSERT_TRUE(fs::is_regular_file(file)) << "run " << i;
+            auto content = test::Run("/usr/bin/qpdf", {"--show-object=2", "--filtered-stream-data",
+                                                       pdf.string()});
+            ASSERT_EQ(content.ExitCode, 0) << content.Stderr;
+            contents[i] = content.Stdout;
+        }
+        EXPECT_FALSE(contents[0].empty());
+        EXPECT_TRUE(contents[1] == contents[0]) << "the run with the cache drew another page";
+        EXPECT_TRUE(contents[2] == contents[0]) << "the run after a damaged cache";
+        const std::string kept = test::ReadFile(file);
+        EXPECT_NE(kept.find("\tTimes New Roman\t"), std::string::npos) << kept.substr(0, 200);
+        EXPECT_NE(kept.find("LiberationSerif-Italic.ttf\t0\t108\t"), std::string::npos);
+    }
+}
+
 TEST_F(BatchRun, NoRecordFileGivesExitOneAndCreatesNothing) {
     auto r = Run();
     EXPECT_EQ(r.ExitCode, 1);
