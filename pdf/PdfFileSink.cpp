@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "platform/Exception.h"
+#include "platform/RandomBytes.h"
 
 namespace cf {
 namespace {
@@ -27,7 +29,9 @@ std::string RandomSuffix() {
     thread_local std::mt19937_64 random;
     thread_local pid_t seededIn = 0;
     if (seededIn != ::getpid()) {
-        random.seed(std::random_device{}());
+        std::uint64_t seed = 0;
+        RandomBytes(&seed, sizeof seed);
+        random.seed(seed);
         seededIn = ::getpid();
     }
     std::string out(12, '0');

@@ -2,7 +2,6 @@
 #include "pdf/TfrxPDFExport.h"
 
 #include <cmath>
-#include <random>
 
 #include "pdf/IShellOpener.h"
 #include "pdf/PdfArchive.h"
@@ -15,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
+#include "platform/RandomBytes.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"
 #include "report/TfrxReport.h"
@@ -111,13 +111,8 @@ TfrxPDFPage& TfrxPDFExport::AddPage(TfrxReportPage& page) {
 
 std::string TfrxPDFExport::GetID() {
     if (!FixedGuid.empty()) return FixedGuid;
-    std::random_device random;
     std::uint8_t bytes[16];
-    for (int i = 0; i < 16; i += 4) {
-        auto word = static_cast<std::uint32_t>(random());
-        for (int j = 0; j < 4; ++j)
-            bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
-    }
+    RandomBytes(bytes, sizeof bytes);
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     static constexpr char hex[] = "0123456789ABCDEF";
