@@ -105,6 +105,13 @@ static int RunExport(int argc, char** argv) {
     // Options that are fine one by one may still exclude each other.
     if (std::string conflict = format->Conflict(); !conflict.empty())
         return Usage(*format, conflict);
+    // What the options name is read once, before any record (the sealing key).
+    try {
+        format->Prepare();
+    } catch (const cf::Exception& e) {
+        std::fprintf(stderr, "consentform-export: %s\n", e.what());
+        return kExitUsage;
+    }
     // The PDF writer draws memos with tags on the raster canvas, with Qt's raster painter behind
     // it, which this program loads with the first bitmap that needs it (the vector road never
     // does); its text needs an application object, started when text is first drawn into a bitmap

@@ -29,6 +29,9 @@ public:
     virtual std::string Conflict() const = 0;
     // The help lines of the flags, each "  --flag ARG" padded to 24 columns and the help text.
     virtual std::string FlagHelp() const = 0;
+    // Reads what the options name, once for every record, after the flags are set and agree
+    // (the PDF format's sealing key); raises cf::Exception with the reason when it cannot.
+    virtual void Prepare() {}
 
     // The filter that writes the data module's prepared report in this format, with the options
     // set (the PDF format's is the data module's own export; another format makes its own, which

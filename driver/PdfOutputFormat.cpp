@@ -3,6 +3,7 @@
 #include "driver/PdfOutputFormat.h"
 
 #include "driver/Tdm.h"
+#include "pdf/PdfCmsSigner.h"
 #include "pdf/PdfExportOptions.h"
 #include "pdf/TfrxPDFExport.h"
 
@@ -37,6 +38,12 @@ void PdfOutputFormat::Set(std::function<void(TfrxPDFExport&)> set) {
 
 std::string PdfOutputFormat::Conflict() const {
     return PdfOptionConflict(*m_probe);
+}
+
+void PdfOutputFormat::Prepare() {
+    if (m_probe->SignFile.empty()) return;
+    std::shared_ptr<const PdfCmsSigner> signer = m_probe->LoadSigner();
+    Set([signer](TfrxPDFExport& pdf) { pdf.Signer = signer; });
 }
 
 std::string PdfOutputFormat::FlagHelp() const {

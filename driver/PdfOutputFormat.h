@@ -20,6 +20,8 @@ public:
     bool FlagTakesValue(std::string_view flag) const override;
     void SetFlag(std::string_view flag, const std::string& value) override;
     std::string Conflict() const override;
+    // Loads the key that seals the files (SignFile), once for every record and worker.
+    void Prepare() override;
     std::string FlagHelp() const override;
     // The data module's own PDF export (frxPDFExport1), its stored options overlaid with the
     // options set here, in the order they were set.

@@ -9,6 +9,7 @@
 #include "report/PropertyHelpers.h"
 
 #include <array>
+#include <cstdlib>
 
 namespace cf {
 namespace {
@@ -52,6 +53,12 @@ TfrxPDFEncBits WithBit(TfrxPDFEncBits flags, TfrxPDFEncBit bit, bool on) {
     PdfExportOption{PdfOptionKind::Password, #Member, #Control, Group, Caption, Flag, nullptr,    \
                     Help, {},                                                                     \
                     CF_PDF_ACCESS(std::string, Member, Control)},
+#define CF_PDF_FILE(Member, Control, Group, Caption, Flag, Help)                                 \
+    PdfExportOption{PdfOptionKind::File, #Member, #Control, Group, Caption, Flag, nullptr, Help, \
+                    {}, CF_PDF_ACCESS(std::u16string, Member, Control)},
+#define CF_PDF_SECRET(Member, Control, Group, Caption, Flag, Help)                               \
+    PdfExportOption{PdfOptionKind::Secret, #Member, #Control, Group, Caption, Flag, nullptr,      \
+                    Help, {}, CF_PDF_ACCESS(std::string, Member, Control)},
 #define CF_PDF_CHOICE(Member, Type, Default, Control, Group, Caption, Flag, Help, ...)           \
     PdfExportOption{PdfOptionKind::Choice, #Member, #Control, Group, Caption, Flag, nullptr, Help,\
                     Member##Choices,                                                              \
@@ -103,6 +110,7 @@ void RegisterPdfExportOptions(ClassInfo& info, std::span<const PdfExportOption> 
                 [set](C& e, const DesignValue& v) { set(e, v.AsBool()); });
             break;
         case PdfOptionKind::Text:
+        case PdfOptionKind::File:
             info.Add<C>(
                 o.Member,
                 [get](const C& e) {
@@ -137,6 +145,7 @@ void RegisterPdfExportOptions(ClassInfo& info, std::span<const PdfExportOption> 
                 });
             break;
         case PdfOptionKind::Permission: // stored in the set above
+        case PdfOptionKind::Secret:     // never stored
             break;
         }
     }
@@ -180,8 +189,17 @@ void ApplyFlag(const PdfExportOption& o, std::string_view flag, const std::strin
         o.Set(e, !(o.OffFlag && flag == o.OffFlag));
         break;
     case PdfOptionKind::Text:
+    case PdfOptionKind::File:
         o.Set(e, Utf8ToWide(value));
         break;
+    case PdfOptionKind::Secret: {
+        const char* secret = value.empty() ? nullptr : std::getenv(value.c_str());
+        if (!secret)
+            throw Exception(std::string(flag) + ": the environment variable " +
+                            (value.empty() ? "(no name)" : value) + " is not set");
+        o.Set(e, std::string(secret));
+        break;
+    }
     case PdfOptionKind::Password:
         o.Set(e, WideToAnsi(Utf8ToWide(value)));
         break;
@@ -199,8 +217,12 @@ void ApplyFlag(const PdfExportOption& o, std::string_view flag, const std::strin
 }
 
 std::string PdfOptionConflict(const TfrxPDFExport& e) {
-    if (e.PDFA && (!e.UserPassword.empty() || !e.OwnerPassword.empty()))
-        return "a PDF/A file cannot be protected: --pdfa takes no password";
+    const bool password = !e.UserPassword.empty() || !e.OwnerPassword.empty();
+    if (e.PDFA && password) return "a PDF/A file cannot be protected: --pdfa takes no password";
+    if (!e.SignFile.empty() && password)
+        return "a sealed file cannot be protected: --sign takes no password";
+    if (!e.SignKeyFile.empty() && e.SignFile.empty())
+        return "--sign-key needs --sign, the file of its certificate";
     return {};
 }
 
@@ -220,6 +242,12 @@ std::string FlagHelp(std::span<const PdfExportOption> options) {
             break;
         case PdfOptionKind::Password:
             line += std::string(o.Flag) + " P";
+            break;
+        case PdfOptionKind::File:
+            line += std::string(o.Flag) + " FILE";
+            break;
+        case PdfOptionKind::Secret:
+            line += std::string(o.Flag) + " VAR";
             break;
         case PdfOptionKind::Choice:
             line += std::string(o.Flag) + " " + ChoiceFlagValues(o);

@@ -15,7 +15,7 @@ namespace cf {
 class ClassInfo;
 class TfrxPDFExport;
 
-enum class PdfOptionKind { Bool, Text, Password, Choice, Permissions, Permission };
+enum class PdfOptionKind { Bool, Text, Password, File, Secret, Choice, Permissions, Permission };
 
 // One named value of a choice: its stored name, its command-line value, its caption's key.
 struct PdfOptionChoice {
@@ -24,8 +24,8 @@ struct PdfOptionChoice {
     const char* Caption;
 };
 
-// An option's value: bool (Bool, Permission), wide text (Text), 8-bit text in the system ANSI code
-// page (Password), the ordinal of a named value (Choice).
+// An option's value: bool (Bool, Permission), wide text (Text, File), 8-bit text in the system ANSI
+// code page (Password) or UTF-8 (Secret), the ordinal of a named value (Choice).
 using PdfOptionValue = std::variant<bool, std::u16string, std::string, int>;
 
 // One option as the lines of PdfExportOptions.def describe it.
@@ -49,6 +49,7 @@ struct PdfExportOption {
     // Whether the flag takes a value on the command line.
     bool TakesValue() const {
         return Kind == PdfOptionKind::Text || Kind == PdfOptionKind::Password ||
+               Kind == PdfOptionKind::File || Kind == PdfOptionKind::Secret ||
                Kind == PdfOptionKind::Choice;
     }
 };
@@ -67,12 +68,14 @@ void CopyOptionControls(std::span<const PdfExportOption> options,
 
 // The command line. FindFlag gives the option a flag belongs to (nullptr: none of them).
 // ApplyFlag sets it on the filter; `value` is the argument that follows a flag that takes one,
-// UTF-8. A value that is not one of a choice's raises cf::Exception with the flag's help.
+// UTF-8 (for a Secret the name of the environment variable that holds it). A value that is not
+// one of a choice's, or a variable that is not set, raises cf::Exception.
 const PdfExportOption* FindFlag(std::span<const PdfExportOption> options, std::string_view flag);
 void ApplyFlag(const PdfExportOption& option, std::string_view flag, const std::string& value,
                TfrxPDFExport& e);
 // Options that exclude each other: the message that says why, or empty when they agree. An
-// archive file (PDFA) cannot be protected by a password.
+// archive file (PDFA) and a sealed file (SignFile) cannot be protected by a password, and a
+// separate key file (SignKeyFile) needs the certificate file beside it.
 std::string PdfOptionConflict(const TfrxPDFExport& e);
 
 // The help lines of the flags, each "  --flag ARG" padded to 24 columns and the help text.

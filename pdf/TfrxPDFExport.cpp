@@ -180,6 +180,7 @@ bool TfrxPDFExport::Start() {
 
     m_encryptionOn = !OwnerPassword.empty() || !UserPassword.empty();
     if (PDFA && m_encryptionOn) throw Exception("A PDF/A file cannot be protected by a password");
+    if (!SignFile.empty()) PrepareSignature();
     m_archiveOn = PDFA;
 
     CloseOutput();

@@ -21,6 +21,7 @@
 namespace cf {
 
 class IShellOpener;
+class PdfCmsSigner;
 class PdfFileSink;
 class PdfStreamSink;
 class TFont;
@@ -68,10 +69,19 @@ public:
 #define CF_PDF_BOOL(Member, Default, ...) bool Member = Default;
 #define CF_PDF_TEXT(Member, Default, ...) std::u16string Member = Default;
 #define CF_PDF_PASSWORD(Member, ...) std::string Member;
+#define CF_PDF_FILE(Member, ...) std::u16string Member;
+#define CF_PDF_SECRET(Member, ...) std::string Member;
 #define CF_PDF_CHOICE(Member, Type, Default, ...) Type Member = Default;
 #include "pdf/PdfExportOptions.def"
     TfrxPDFEncBits ProtectionFlags() const { return m_protection.ProtectionFlags(); }
     void SetProtectionFlags(TfrxPDFEncBits flags) { m_protection.SetProtectionFlags(flags); }
+
+    // The key that seals the file (SignFile): the batch front end loads it once for all its
+    // forms; when it is empty, Start loads it from the options for the run.
+    std::shared_ptr<const PdfCmsSigner> Signer;
+    // Reads the key that SignFile, SignKeyFile and SignPassword name (TfrxPDFExportSign.cpp);
+    // raises cf::Exception with the reason when it cannot sign.
+    std::shared_ptr<const PdfCmsSigner> LoadSigner() const;
 
     // Deterministic output for tests: when set, GetID returns this text instead of a fresh
     // GUID and the information dictionary's dates use this local time instead of the clock.
@@ -141,6 +151,8 @@ public:
     void AddLink(const std::string& url, const std::string& rect);
 
 private:
+    // Checks that a sealed file can be written and loads its key (TfrxPDFExportSign.cpp).
+    void PrepareSignature();
     void WriteInfo();
     // The XMP metadata stream and the output profile of an archive file; their numbers.
     int WriteMetadata();
@@ -153,6 +165,8 @@ private:
 
     PdfProtection m_protection;
     PdfColorCache m_colorCache;
+    // The key of the current run's seal (Signer, or the one Start loaded), or none.
+    std::shared_ptr<const PdfCmsSigner> m_signer;
     bool m_encryptionOn = false;
     bool m_archiveOn = false;
     // The local time of the information dictionary's dates, read when it is written, and its

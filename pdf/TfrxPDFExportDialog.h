@@ -16,10 +16,12 @@ class TfrxPDFExportDialog {
 public:
     struct ControlStates {
         // The options' controls, one per line of PdfExportOptions.def that names a control
-        // (passwords are 8-bit texts in the system ANSI code page).
+        // (passwords are 8-bit texts in the system ANSI code page, secrets UTF-8).
 #define CF_PDF_BOOL(Member, Default, Control, ...) bool Control = false;
 #define CF_PDF_TEXT(Member, Default, Control, ...) std::u16string Control;
 #define CF_PDF_PASSWORD(Member, Control, ...) std::string Control;
+#define CF_PDF_FILE(Member, Control, ...) std::u16string Control;
+#define CF_PDF_SECRET(Member, Control, ...) std::string Control;
 #define CF_PDF_CHOICE(Member, Type, Default, Control, ...) int Control = 0;
 #define CF_PDF_PERMISSION(Bit, Control, ...) bool Control = false;
 #include "pdf/PdfExportOptions.def"

@@ -114,6 +114,13 @@ const std::map<std::string, std::string>& ExportTexts() {
         {"8990", "Encryption"},
         {"8991", "RC4 128-bit"},
         {"8992", "AES 256-bit"},
+        {"8993", "Signature"},
+        {"8994", "Key file (PKCS#12, or PEM certificate)"},
+        {"8995", "PEM private key file"},
+        {"8996", "Key password"},
+        {"8997", "Reason"},
+        {"8998", "Location"},
+        {"8999", "No passwords: a sealed file cannot be protected."},
     };
     return texts;
 }

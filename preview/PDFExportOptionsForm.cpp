@@ -97,6 +97,8 @@ QWidget* PDFExportOptionsForm::OptionControl(const PdfExportOption& option) {
         break;
     case PdfOptionKind::Text:
     case PdfOptionKind::Password:
+    case PdfOptionKind::File:
+    case PdfOptionKind::Secret:
         control = new QLineEdit(group);
         break;
     case PdfOptionKind::Choice: {
@@ -176,10 +178,11 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent,
     // InfoPage: document information.
     new QFormLayout(Group(TabPage("InfoPage", 8972), "DocInfoGB", 8971));
 
-    // SecurityPage: passwords and permissions.
+    // SecurityPage: passwords, permissions and the seal.
     QWidget* securityPage = TabPage("SecurityPage", 8962);
     new QFormLayout(Group(securityPage, "SecGB", 8979));
     Column(Group(securityPage, "PermGB", 8980), {});
+    new QFormLayout(Group(securityPage, "SignGB", 8993));
 
     // ViewerPage: viewer preferences.
     Column(Group(TabPage("ViewerPage", 8981), "ViewerGB", 8982), {});
@@ -190,7 +193,7 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent,
         if (!option.Control) continue;
         QWidget* control = OptionControl(option);
         m_optionControls.emplace_back(&option, control);
-        if (option.Kind == PdfOptionKind::Password) {
+        if (option.Kind == PdfOptionKind::Password || option.Kind == PdfOptionKind::Secret) {
             auto* edit = static_cast<QLineEdit*>(control);
             edit->setEchoMode(QLineEdit::Password);
             edit->setStyle(starStyle);
@@ -199,13 +202,22 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent,
     m_openCB = findChild<QCheckBox*>("OpenCB");
     m_outlineCB = findChild<QCheckBox*>("OutlineCB");
     m_pdfaCB = findChild<QCheckBox*>("PDFACB");
+    m_signFileE = findChild<QLineEdit*>("SignFileE");
     auto* security = findChild<QGroupBox*>("SecGB");
+    auto reason = [security](int textKey, const char* name) {
+        auto* label = new QLabel(Text(textKey), security);
+        label->setObjectName(name);
+        label->hide();
+        static_cast<QFormLayout*>(security->layout())->addRow(label);
+        return label;
+    };
     if (m_pdfaCB && security) {
-        m_pdfaReason = new QLabel(Text(8712), security);
-        m_pdfaReason->setObjectName("PDFAReasonL");
-        m_pdfaReason->hide();
-        static_cast<QFormLayout*>(security->layout())->addRow(m_pdfaReason);
-        connect(m_pdfaCB, &QCheckBox::toggled, this, [this] { ArchiveChanged(); });
+        m_pdfaReason = reason(8712, "PDFAReasonL");
+        connect(m_pdfaCB, &QCheckBox::toggled, this, [this] { ProtectionChanged(); });
+    }
+    if (m_signFileE && security) {
+        m_signReason = reason(8999, "SealReasonL");
+        connect(m_signFileE, &QLineEdit::textChanged, this, [this] { ProtectionChanged(); });
     }
 
     // Each tab's groups sit at its top.
@@ -234,14 +246,23 @@ bool PDFExportOptionsForm::ArchiveOn() const {
     return m_pdfaCB && m_pdfaCB->isChecked();
 }
 
-void PDFExportOptionsForm::ArchiveChanged() {
-    const bool on = ArchiveOn();
+bool PDFExportOptionsForm::SealOn() const {
+    return m_signFileE && !m_signFileE->text().isEmpty();
+}
+
+bool PDFExportOptionsForm::PasswordsOff() const {
+    return ArchiveOn() || SealOn();
+}
+
+void PDFExportOptionsForm::ProtectionChanged() {
+    const bool off = PasswordsOff();
     for (const auto& [option, control] : m_optionControls) {
         if (option->Kind != PdfOptionKind::Password) continue;
-        control->setEnabled(!on);
-        if (auto* label = findChild<QLabel*>(LabelName(option->Control))) label->setEnabled(!on);
+        control->setEnabled(!off);
+        if (auto* label = findChild<QLabel*>(LabelName(option->Control))) label->setEnabled(!off);
     }
-    if (m_pdfaReason) m_pdfaReason->setVisible(on);
+    if (m_pdfaReason) m_pdfaReason->setVisible(ArchiveOn());
+    if (m_signReason) m_signReason->setVisible(SealOn() && !ArchiveOn());
 }
 
 void PDFExportOptionsForm::Fill(const TfrxPDFExportDialog::ControlStates& c) {
@@ -251,9 +272,12 @@ void PDFExportOptionsForm::Fill(const TfrxPDFExportDialog::ControlStates& c) {
             box->setChecked(std::get<bool>(value));
         else if (auto* combo = qobject_cast<QComboBox*>(control))
             combo->setCurrentIndex(std::get<int>(value));
-        else if (option->Kind == PdfOptionKind::Text)
+        else if (option->Kind == PdfOptionKind::Text || option->Kind == PdfOptionKind::File)
             static_cast<QLineEdit*>(control)->setText(
                 WideToQString(std::get<std::u16string>(value)));
+        else if (option->Kind == PdfOptionKind::Secret)
+            static_cast<QLineEdit*>(control)->setText(
+                QString::fromUtf8(std::get<std::string>(value)));
         else
             static_cast<QLineEdit*>(control)->setText(AnsiToQString(std::get<std::string>(value)));
     }
@@ -264,7 +288,7 @@ void PDFExportOptionsForm::Fill(const TfrxPDFExportDialog::ControlStates& c) {
     m_pageNumbersRB->setChecked(c.PageNumbersRB);
     m_pageNumbersE->setText(AnsiToQString(c.PageNumbersE));
     m_tabs->setCurrentIndex(0);
-    ArchiveChanged();
+    ProtectionChanged();
 }
 
 void PDFExportOptionsForm::Read(TfrxPDFExportDialog::ControlStates& c) const {
@@ -273,9 +297,11 @@ void PDFExportOptionsForm::Read(TfrxPDFExportDialog::ControlStates& c) const {
             option->SetControl(c, box->isChecked());
         else if (auto* combo = qobject_cast<QComboBox*>(control))
             option->SetControl(c, combo->currentIndex());
-        else if (option->Kind == PdfOptionKind::Text)
+        else if (option->Kind == PdfOptionKind::Text || option->Kind == PdfOptionKind::File)
             option->SetControl(c, QStringToWide(static_cast<QLineEdit*>(control)->text()));
-        else if (ArchiveOn()) // the disabled password edits give no password
+        else if (option->Kind == PdfOptionKind::Secret)
+            option->SetControl(c, static_cast<QLineEdit*>(control)->text().toStdString());
+        else if (PasswordsOff()) // the disabled password edits give no password
             option->SetControl(c, std::string());
         else
             option->SetControl(c, QStringToAnsi(static_cast<QLineEdit*>(control)->text()));

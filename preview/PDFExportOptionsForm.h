@@ -40,14 +40,18 @@ private:
     static void Column(QWidget* group, std::initializer_list<QWidget*> widgets);
     // The control of one option, added to its group's layout; a text or a choice gets a label.
     QWidget* OptionControl(const PdfExportOption& option);
-    // An archive file cannot be protected: while PDF/A is checked the password edits and their
-    // labels are disabled and the reason shows on the Security tab.
-    void ArchiveChanged();
+    // Neither an archive file nor a sealed one can be protected: while PDF/A is checked or a key
+    // file is named, the password edits and their labels are disabled and the reason shows on
+    // the Security tab.
+    void ProtectionChanged();
     bool ArchiveOn() const;
+    bool SealOn() const;
+    bool PasswordsOff() const;
 
     QTabWidget* m_tabs;
     QCheckBox *m_openCB = nullptr, *m_outlineCB = nullptr, *m_pdfaCB = nullptr;
-    QLabel* m_pdfaReason = nullptr;
+    QLabel *m_pdfaReason = nullptr, *m_signReason = nullptr;
+    QLineEdit* m_signFileE = nullptr;
     QRadioButton *m_allRB, *m_curPageRB, *m_pageNumbersRB;
     QLineEdit* m_pageNumbersE;
     std::vector<std::pair<const PdfExportOption*, QWidget*>> m_optionControls;

@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils mupdf-tools
+  openssl libnss3-tools
   icc-profiles-free
   default-jre-headless libpdfbox2-java libactivation-java libjaxb-api-java libcommons-logging-java
   cups printer-driver-cups-pdf libcups2-dev

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -114,11 +115,16 @@ TEST(ExportOptionTable, EveryStoredOptionSurvivesWritingAndReading) {
     changed.VectorText = changed.SubsetFonts = true;
     changed.PDFA = true;
     changed.Encryption = TfrxPDFEncryption::AES256;
+    changed.SignFile = u"C:\\Chei\\fond.p12";
+    changed.SignKeyFile = u"C:\\Chei\\fond.key";
+    changed.SignReason = u"Acord";
+    changed.SignLocation = u"Bucure\u0219ti";
     const std::string text = WriteDesign(changed);
     for (const char* line :
          {"Compressed = False", "HTMLTags = False", "ProtectionFlags = [eCopy, eAnnot]",
           "PrintScaling = True", "OwnerPassword = 'owner'", "VectorText = True",
-          "SubsetFonts = True", "Encryption = AES256", "PDFA = True"})
+          "SubsetFonts = True", "Encryption = AES256", "PDFA = True",
+          "SignFile = 'C:\\Chei\\fond.p12'", "SignReason = 'Acord'"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
     TfrxPDFExport read;
@@ -129,6 +135,47 @@ TEST(ExportOptionTable, EveryStoredOptionSurvivesWritingAndReading) {
         }
     }
     EXPECT_EQ(read.ProtectionFlags(), changed.ProtectionFlags());
+}
+
+// The key's password lives only in memory: a design never holds it.
+TEST(ExportOptionTable, TheKeyPasswordIsNeverStored) {
+    RegisterDriverClasses();
+    TfrxPDFExport e;
+    e.SignPassword = "secret of the key";
+    const std::string text = WriteDesign(e);
+    EXPECT_EQ(text.find("SignPassword"), std::string::npos) << text;
+    EXPECT_EQ(text.find("secret of the key"), std::string::npos) << text;
+}
+
+// --sign-password-env names the variable that holds the password; its value is read.
+TEST(ExportOptionSecret, FlagReadsTheNamedVariable) {
+    const PdfExportOption* o = FindFlag(PdfExportOptions(), "--sign-password-env");
+    ASSERT_TRUE(o);
+    ASSERT_TRUE(o->TakesValue());
+    ::setenv("CF_TEST_KEY_PASSWORD", "parol\xc4\x83", 1);
+    TfrxPDFExport e;
+    ApplyFlag(*o, "--sign-password-env", "CF_TEST_KEY_PASSWORD", e);
+    EXPECT_EQ(e.SignPassword, "parol\xc4\x83");
+    ::unsetenv("CF_TEST_KEY_PASSWORD");
+    try {
+        ApplyFlag(*o, "--sign-password-env", "CF_TEST_KEY_PASSWORD", e);
+        ADD_FAILURE() << "an unset variable was taken";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.what(), "--sign-password-env: the environment variable "
+                                   "CF_TEST_KEY_PASSWORD is not set");
+    }
+}
+
+TEST(ExportOptionConflict, ASealTakesNoPasswordAndAKeyFileNeedsItsCertificate) {
+    TfrxPDFExport e;
+    EXPECT_EQ(PdfOptionConflict(e), "");
+    e.SignFile = u"fond.p12";
+    EXPECT_EQ(PdfOptionConflict(e), "");
+    e.OwnerPassword = "o";
+    EXPECT_EQ(PdfOptionConflict(e), "a sealed file cannot be protected: --sign takes no password");
+    TfrxPDFExport keyOnly;
+    keyOnly.SignKeyFile = u"fond.key";
+    EXPECT_EQ(PdfOptionConflict(keyOnly), "--sign-key needs --sign, the file of its certificate");
 }
 
 // Each flag of the batch front end sets the member it always set.
@@ -198,7 +245,14 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{{"--encryption", "aes256"},
                  [](auto& e) { return e.Encryption == TfrxPDFEncryption::AES256; }},
         FlagCase{{"--encryption", "aes256", "--encryption", "rc4"},
-                 [](auto& e) { return e.Encryption == TfrxPDFEncryption::RC4; }}));
+                 [](auto& e) { return e.Encryption == TfrxPDFEncryption::RC4; }},
+        FlagCase{{"--sign", "C:\\Chei\\fond \xc8\x99.p12"},
+                 [](auto& e) { return e.SignFile == u"C:\\Chei\\fond \u0219.p12"; }},
+        FlagCase{{"--sign-key", "fond.key"}, [](auto& e) { return e.SignKeyFile == u"fond.key"; }},
+        FlagCase{{"--sign-reason", "Acord \xc8\x99i"},
+                 [](auto& e) { return e.SignReason == u"Acord \u0219i"; }},
+        FlagCase{{"--sign-location", "Ia\xc8\x99i"},
+                 [](auto& e) { return e.SignLocation == u"Ia\u0219i"; }}));
 
 TEST(ExportFlagHelp, OneLinePerFlagNamingItsValue) {
     const std::string help = FlagHelp(PdfExportOptions());
@@ -208,7 +262,11 @@ TEST(ExportFlagHelp, OneLinePerFlagNamingItsValue) {
           "  --vector-text         memos with tags as selectable text (embedded fonts subset)\n",
           "  --subset-fonts        embed only the glyphs the document uses\n",
           "  --title T             document title\n", "  --owner-password P    owner password",
-          "  --no-copy             withhold copying text and graphics\n"})
+          "  --no-copy             withhold copying text and graphics\n",
+          "  --sign FILE           seal the file with the key",
+          "  --sign-key FILE       the PEM private key of the certificate that --sign names\n",
+          "  --sign-password-env VAR the environment variable that holds the password of the key\n",
+          "  --sign-reason T       the reason of the seal\n"})
         EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
     EXPECT_EQ(help.find("  --compressed "), std::string::npos)
         << "the default's own flag is not listed";

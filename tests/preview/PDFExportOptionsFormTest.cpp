@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         Control{"FitWindowCB", "Fit window"}, Control{"CenterWindowCB", "Center window"},
         Control{"PrintScalingCB", "Print scaling"}, Control{"EncryptionL", "Encryption"},
         Control{"PDFACB", "PDF/A-1b (archive)"},
-        Control{"PDFAReasonL", "No passwords: a PDF/A file cannot be protected."}),
+        Control{"PDFAReasonL", "No passwords: a PDF/A file cannot be protected."},
+        Control{"SignGB", "Signature"},
+        Control{"SignFileL", "Key file (PKCS#12, or PEM certificate)"},
+        Control{"SignKeyL", "PEM private key file"}, Control{"SignPassL", "Key password"},
+        Control{"SignReasonL", "Reason"}, Control{"SignLocationL", "Location"},
+        Control{"SealReasonL", "No passwords: a sealed file cannot be protected."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PDFExportOptionsForm, FourTabsInOrderOpeningOnExportWithAll) {
@@ -230,6 +235,48 @@ TEST(PDFExportOptionsForm, PdfaDisablesThePasswordsAndSaysWhy) {
     for (const char* name : {"OwnPassE", "UserPassE"})
         EXPECT_FALSE(second.findChild<QWidget*>(name)->isEnabled()) << name;
     EXPECT_FALSE(second.findChild<QLabel*>("PDFAReasonL")->isHidden());
+}
+
+// The seal's fields sit on the Security tab; the key's password shows stars, comes back as it was
+// typed (UTF-8) and is never stored. A key file disables the passwords, as PDF/A does.
+TEST(PDFExportOptionsForm, SealFieldsOnTheSecurityTabDisableThePasswords) {
+    PDFExportOptionsForm form;
+    auto* security = form.findChild<QWidget*>("SecurityPage");
+    for (const char* name :
+         {"SignFileE", "SignKeyE", "SignPassE", "SignReasonE", "SignLocationE"}) {
+        auto* edit = form.findChild<QLineEdit*>(name);
+        ASSERT_TRUE(edit) << name;
+        EXPECT_TRUE(security->isAncestorOf(edit)) << name;
+    }
+    auto* password = form.findChild<QLineEdit*>("SignPassE");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+
+    TfrxPDFExportDialog::ControlStates states;
+    states.OwnPassE = "owner";
+    states.SignPassE = "parol\xc4\x83";
+    states.SignReasonE = u"Acord \u0219i consim\u021b\u0103m\u00e2nt";
+    form.Fill(states);
+    form.show();
+    auto* reason = form.findChild<QLabel*>("SealReasonL");
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->isHidden());
+    EXPECT_TRUE(form.findChild<QWidget*>("OwnPassE")->isEnabled());
+
+    QTest::keyClicks(form.findChild<QLineEdit*>("SignFileE"), "C:\\Chei\\fond.p12");
+    EXPECT_FALSE(reason->isHidden());
+    for (const char* name : {"OwnPassE", "UserPassE", "OwnPassL", "UserPassL"})
+        EXPECT_FALSE(form.findChild<QWidget*>(name)->isEnabled()) << name;
+    TfrxPDFExportDialog::ControlStates read;
+    form.Read(read);
+    EXPECT_EQ(read.SignFileE, u"C:\\Chei\\fond.p12");
+    EXPECT_EQ(read.SignPassE, "parol\xc4\x83");
+    EXPECT_EQ(read.SignReasonE, u"Acord \u0219i consim\u021b\u0103m\u00e2nt");
+    EXPECT_EQ(read.OwnPassE, "");
+
+    form.findChild<QLineEdit*>("SignFileE")->clear();
+    EXPECT_TRUE(reason->isHidden());
+    form.Read(read);
+    EXPECT_EQ(read.OwnPassE, "owner");
 }
 
 // Controls of kinds the table carries but none of today's options uses: a choice, on a group that
