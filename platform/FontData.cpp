@@ -1,26 +1,70 @@
 // Reading font files and their sfnt tables, with the collection header taken into account.
 #include "platform/FontData.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <span>
 
 namespace cf {
 namespace {
 
-std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
+using Bytes = std::span<const std::uint8_t>;
+
+// A font file mapped read-only while its bytes are copied out: only the pages of what is asked
+// for are read, and nothing is read twice.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            m_size = static_cast<std::size_t>(st.st_size);
+            m_readable = true;
+            if (m_size > 0) {
+                void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
+                if (data == MAP_FAILED) {
+                    m_readable = false;
+                    m_size = 0;
+                } else {
+                    m_data = static_cast<const std::uint8_t*>(data);
+                }
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (m_data) ::munmap(const_cast<std::uint8_t*>(m_data), m_size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool Readable() const { return m_readable; }
+    Bytes View() const { return {m_data, m_size}; }
+
+private:
+    const std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    bool m_readable = false;
+};
+
+std::uint32_t U32(Bytes b, std::size_t at) {
     return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) |
            (std::uint32_t(b[at + 2]) << 8) | std::uint32_t(b[at + 3]);
 }
-std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) {
+std::uint16_t U16(Bytes b, std::size_t at) {
     return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
 }
 
-bool IsCollection(const std::vector<std::uint8_t>& file) {
+bool IsCollection(Bytes file) {
     return file.size() >= 12 && U32(file, 0) == FontData::kCollection;
 }
 
 // Offset of the table directory of face `faceIndex`, or nullopt when there is none.
-std::optional<std::size_t> DirectoryOffset(const std::vector<std::uint8_t>& file, int faceIndex) {
+std::optional<std::size_t> DirectoryOffset(Bytes file, int faceIndex) {
     if (faceIndex < 0) return std::nullopt;
     if (IsCollection(file)) {
         const std::uint32_t count = U32(file, 8);
@@ -32,23 +76,15 @@ std::optional<std::size_t> DirectoryOffset(const std::vector<std::uint8_t>& file
     return 0;
 }
 
-} // namespace
-
-std::optional<std::vector<std::uint8_t>> FontData::ReadFile(const std::string& filePath) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+std::vector<std::uint8_t> Copy(Bytes bytes) {
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-std::optional<std::vector<std::uint8_t>> FontData::FromBytes(const std::vector<std::uint8_t>& file,
-                                                             int faceIndex, std::uint32_t table) {
-    if (table == kWholeFile) return file;
-    if (table == kCollection) {
+std::optional<std::vector<std::uint8_t>> Table(Bytes file, int faceIndex, std::uint32_t table) {
+    if (table == FontData::kWholeFile) return Copy(file);
+    if (table == FontData::kCollection) {
         if (!IsCollection(file)) return std::nullopt;
-        return file;
+        return Copy(file);
     }
     const std::optional<std::size_t> dir = DirectoryOffset(file, faceIndex);
     if (!dir || *dir + 12 > file.size()) return std::nullopt;
@@ -65,18 +101,29 @@ std::optional<std::vector<std::uint8_t>> FontData::FromBytes(const std::vector<s
         const std::size_t offset = U32(file, record + 8);
         const std::size_t length = U32(file, record + 12);
         if (offset > file.size() || length > file.size() - offset) return std::nullopt;
-        return std::vector<std::uint8_t>(file.begin() + std::ptrdiff_t(offset),
-                                         file.begin() + std::ptrdiff_t(offset + length));
+        return Copy(file.subspan(offset, length));
     }
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> FontData::ReadFile(const std::string& filePath) {
+    const MappedFile file(filePath);
+    if (!file.Readable()) return std::nullopt;
+    return Copy(file.View());
+}
+
+std::optional<std::vector<std::uint8_t>> FontData::FromBytes(const std::vector<std::uint8_t>& file,
+                                                             int faceIndex, std::uint32_t table) {
+    return Table(file, faceIndex, table);
+}
+
 std::optional<std::vector<std::uint8_t>> FontData::Read(const std::string& filePath, int faceIndex,
                                                         std::uint32_t table) {
-    std::optional<std::vector<std::uint8_t>> file = ReadFile(filePath);
-    if (!file) return std::nullopt;
-    if (table == kWholeFile) return file;
-    return FromBytes(*file, faceIndex, table);
+    const MappedFile file(filePath);
+    if (!file.Readable()) return std::nullopt;
+    return Table(file.View(), faceIndex, table);
 }
 
 } // namespace cf

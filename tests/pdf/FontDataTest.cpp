@@ -84,6 +84,17 @@ TEST_F(FontDataTest, CollectionIsReadWhole) {
 
 TEST_F(FontDataTest, UnreadableAndForeignFilesGiveNothing) {
     EXPECT_FALSE(FontData::Read("/nonexistent/font.ttf", 0, FontData::kWholeFile).has_value());
+    // A folder is no font file; an empty file is read as empty and has no tables.
+    EXPECT_FALSE(FontData::ReadFile("/usr/share/fonts").has_value());
+    EXPECT_FALSE(FontData::Read("/usr/share/fonts", 0, FontData::kWholeFile).has_value());
+    test::TempDir dir;
+    test::WriteFile(dir.Path() / "empty.ttf", "");
+    const auto empty = FontData::ReadFile((dir.Path() / "empty.ttf").string());
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+    EXPECT_FALSE(
+        FontData::Read((dir.Path() / "empty.ttf").string(), 0, FontTableTag('h', 'e', 'a', 'd'))
+            .has_value());
     const std::vector<std::uint8_t> junk(64, 'x');
     EXPECT_FALSE(FontData::FromBytes(junk, 0, FontTableTag('h', 'e', 'a', 'd')).has_value());
     EXPECT_FALSE(FontData::FromBytes(junk, 0, FontData::kCollection).has_value());
