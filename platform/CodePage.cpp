@@ -154,14 +154,122 @@ std::string CodePageOfCharset(int charset) {
     }
 }
 
+namespace {
+
+// Code pages whose first 128 bytes are ASCII, one byte each.
+bool AsciiCompatible(const std::string& codePage) {
+    return codePage == "UTF-8" || codePage.starts_with("CP12") || codePage == "CP874" ||
+           codePage.starts_with("ISO-8859-");
+}
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Well-formed UTF-8 decoded straight to UTF-16, as iconv decodes it; false for anything else
+// (an overlong or cut sequence, a surrogate, a value beyond U+10FFFF, a byte-order mark), which
+// is left to iconv and its replacement rules.
+bool DecodeUtf8(std::string_view text, std::u16string& out) {
+    out.clear();
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        char32_t c = 0;
+        int more = 0;
+        if (b < 0x80) {
+            out.push_back(b);
+            ++p;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            c = b & 0x1F;
+            more = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            c = b & 0x0F;
+            more = 2;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            c = b & 0x07;
+            more = 3;
+        } else {
+            return false;
+        }
+        if (end - p <= more) return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        if ((more == 2 && c < 0x800) || (more == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
+            (c >= 0xD800 && c <= 0xDFFF) || c == 0xFEFF)
+            return false;
+        if (c >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+        p += more + 1;
+    }
+    return true;
+}
+
+// UTF-16 without lone surrogates encoded straight to UTF-8; false when there is a lone one.
+bool EncodeUtf8(std::u16string_view text, std::string& out) {
+    out.clear();
+    out.reserve(text.size() * 3);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c == 0xFEFF) return false;
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c >= 0xDC00 || i + 1 >= text.size() || text[i + 1] < 0xDC00 ||
+                text[i + 1] > 0xDFFF)
+                return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::u16string ToWide(std::string_view text, const std::string& codePage) {
     if (text.empty()) return {};
+    // Plain ASCII and well-formed UTF-8 need no converter; what iconv would give is the same.
+    if (AsciiCompatible(codePage) && IsAscii(text)) return std::u16string(text.begin(), text.end());
+    if (codePage == "UTF-8") {
+        std::u16string out;
+        if (DecodeUtf8(text, out)) return out;
+    }
     const std::string replacement = U16ToBytes(u"\uFFFD");
     return BytesToU16(Convert(Utf16Name(), codePage, text, replacement, 1));
 }
 
 std::string FromWide(std::u16string_view text, const std::string& codePage) {
     if (text.empty()) return {};
+    if (AsciiCompatible(codePage) &&
+        std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }))
+        return std::string(text.begin(), text.end());
+    if (codePage == "UTF-8") {
+        std::string out;
+        if (EncodeUtf8(text, out)) return out;
+    }
     return Convert(codePage, Utf16Name(), U16ToBytes(text), "?", 2);
 }
 
