@@ -7,9 +7,13 @@
 # PDF, of consentform-export (each road it has) and of the comparison tools in ../shared/peers,
 # timed by hyperfine in rounds that run every command in turn, with the ratio of each to the
 # default road as the median of the rounds' ratios (the machine's load drifts; paired ratios hold).
+# The native peers (PEERS/native: cairo + Pango, Qt 6's QTextDocument on QPdfWriter, libharu) are
+# built from their sources into a scratch folder, and the floor (PEERS/floor: start, read the
+# record, write a prepared PDF of the vector road's size durably, end) takes part in the same rounds.
 #   scripts/bench.sh            REPETITIONS=5 FORMS=500 by default
 #   PEERS=DIR                   the peers' folder (default ../shared/peers beside the repository)
 #   PEER_NAMES='wkhtmltopdf reportlab'   the peers timed; ROUNDS=10 RUNS=3 per command and round
+#   NATIVE_NAMES='cairo-pango qt6'       the native peers timed (also libharu)
 #   WHOLE_ONLY=1                only the whole-process table
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +23,7 @@ forms=${FORMS:-500}
 build=build-bench
 peers_dir=${PEERS:-../shared/peers}
 peer_names=${PEER_NAMES:-wkhtmltopdf reportlab}
+native_names=${NATIVE_NAMES:-cairo-pango qt6}
 rounds=${ROUNDS:-10}
 runs=${RUNS:-3}
 
@@ -35,6 +40,7 @@ trap 'rm -rf "$scratch"' EXIT
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 exe_flags=("")
 "$build/consentform-export" --help | grep -q -- '--vector-text' && exe_flags+=("--vector-text")
+"$build/consentform-export" --help | grep -q -- '--embed-fonts' && exe_flags+=("--vector-text --embed-fonts")
 
 if [ -z "${WHOLE_ONLY:-}" ]; then
 for exe in "${benches[@]}"; do
@@ -51,7 +57,7 @@ for i in $(seq -w 1 "$forms"); do
   printf 'ALFA IFN;Guarantor %s Țăranu-Popescu;01.02.2018\r\n' "$i" >"$scratch/records/$i"
 done
 jobs=$(nproc)
-for flag in "${exe_flags[@]}"; do
+for flag in "" "--vector-text"; do
   for j in 1 "$jobs"; do
     tag=$j${flag:+-vector}
     rm -rf "$scratch/out"
@@ -146,7 +152,34 @@ export CONSENTFORM_DRIVE_C="$scratch/drive"
 names=() commands=()
 for flag in "${exe_flags[@]}"; do
   names+=("consentform-export${flag:+ $flag}")
-  commands+=("$PWD/$build/consentform-export $flag -o $scratch/peers/consentform${flag:+-vector}.pdf")
+  # shellcheck disable=SC2001 # the flags as a file name
+  commands+=("$PWD/$build/consentform-export $flag -o $scratch/peers/consentform$(sed 's/ *--/-/g' <<<"$flag").pdf")
+done
+# The floor writes a file of the vector road's size.
+mkdir -p "$scratch/native"
+cc -O2 -o "$scratch/native/floor" "$peers_dir/floor/floor.c"
+"$build/consentform-export" --vector-text -o "$scratch/floor-template.pdf" >/dev/null
+names+=("floor")
+commands+=("$scratch/native/floor $record $scratch/peers/floor.pdf $scratch/floor-template.pdf")
+# The native peers, each built by its own build script in a copy of its folder.
+for peer in $native_names; do
+  folder=$peer
+  [ "$peer" = libharu ] || [ "$peer" = cairo-pango ] || [ "$peer" = qt6 ] ||
+    { echo "no native peer $peer" >&2; exit 1; }
+  cp -r "$peers_dir/native/$folder" "$scratch/native/"
+  if ! "$scratch/native/$folder/build.sh" >"$scratch/$peer.err" 2>&1; then
+    echo "native peer $peer left out: it does not build: $(tail -1 "$scratch/$peer.err")" >&2
+    continue
+  fi
+  program=$(find "$scratch/native/$folder" -maxdepth 1 -type f -name 'consent-*' -perm -u+x | head -1)
+  command="$program $record $scratch/peers/$peer.pdf"
+  # shellcheck disable=SC2086 # the command is words
+  if ! $command >/dev/null 2>"$scratch/$peer.err"; then
+    echo "native peer $peer left out: $(tail -1 "$scratch/$peer.err")" >&2
+    continue
+  fi
+  names+=("$peer")
+  commands+=("$command")
 done
 listing=$(OUT="$scratch/peers" "$peers_dir/run-all.sh" --list "$record")
 for peer in $peer_names; do
@@ -184,10 +217,14 @@ for name in names:
     ratio = statistics.median(t / b for t, b in zip(times[name], times[base]))
     print(f"| {name} | {statistics.median(times[name]) * 1000:.1f} ms | "
           f"{min(times[name]) * 1000:.1f} ms | {ratio:.2f} |")
+roads = [n for n in names if n.startswith("consentform-export")]
 for name in names[1:]:
-    if name.startswith("consentform-export"):
+    if name in roads:
         continue
-    for road in (n for n in names if n.startswith("consentform-export")):
+    for road in roads:
         ratio = statistics.median(p / o for p, o in zip(times[name], times[road]))
-        print(f"{road} is {ratio:.2f}x faster than {name} (paired over {rounds} rounds)")
+        if name == "floor":
+            print(f"{road} takes {1 / ratio:.2f}x the floor's time (paired over {rounds} rounds)")
+        else:
+            print(f"{road} is {ratio:.2f}x faster than {name} (paired over {rounds} rounds)")
 PY

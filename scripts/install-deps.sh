@@ -18,6 +18,8 @@ packages=(
   clang libclang-rt-14-dev time
   locales
   dpkg-dev file
+  # scripts/bench.sh: the whole-process timer and the cairo + Pango peer it builds
+  hyperfine libcairo2-dev libpango1.0-dev
 )
 
 sudo_cmd=()
