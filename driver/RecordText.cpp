@@ -3,6 +3,8 @@
 
 #include "driver/RecordLine.h"
 #include "platform/CodePage.h"
+#include "platform/TextModeFile.h"
+#include "platform/UnicodeNormalization.h"
 
 namespace cf {
 namespace {
@@ -40,13 +42,37 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string DecodeRecordLine(std::string line) {
-    if (AnsiCodePage() != "UTF-8" || IsValidUtf8(line)) return line;
+std::size_t IncompleteTail(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    // The lead byte of the last sequence is among the last four bytes.
+    for (std::size_t back = 1; back <= 4 && back <= n; ++back) {
+        const unsigned char b = p[n - back];
+        if ((b & 0xC0) == 0x80) continue; // a continuation byte: look further back
+        const int length = SequenceLength(b);
+        return length > static_cast<int>(back) ? back : 0;
+    }
+    return 0;
+}
+
+std::string DecodeRecordLine(std::string line, bool cut) {
+    if (AnsiCodePage() != "UTF-8") return line;
+    if (IsValidUtf8(line)) return ToNfc(line);
+    // A line cut at the buffer's end may end inside a letter: that letter is dropped, and the
+    // rest of the line keeps its encoding.
+    if (cut) {
+        const std::size_t tail = IncompleteTail(line);
+        if (tail > 0 && IsValidUtf8(std::string_view(line).substr(0, line.size() - tail))) {
+            line.resize(line.size() - tail);
+            return ToNfc(line);
+        }
+    }
     return WideToAnsi(ToWide(line, kWindowsRecordCodePage));
 }
 
 std::string ReadRecordText(TextModeFile& file) {
-    return DecodeRecordLine(ReadRecordLine(file));
+    std::string line = ReadRecordLine(file);
+    return DecodeRecordLine(std::move(line), file.LineCut());
 }
 
 std::string PrintableForTerminal(std::string_view text) {

@@ -67,14 +67,23 @@ int TextModeFile::NextByte() {
 }
 
 bool TextModeFile::ReadLine(char* buffer, size_t size) {
+    m_cut = false;
     if (size == 0) return false;
     size_t n = 0;
+    bool ended = false;
     while (n + 1 < size) {
         int c = NextByte();
-        if (c == EOF) break;
+        if (c == EOF) {
+            ended = true;
+            break;
+        }
         buffer[n++] = static_cast<char>(c);
-        if (c == '\n') break;
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
     }
+    m_cut = !ended;
     if (n == 0) return false;
     buffer[n] = '\0';
     return true;

@@ -17,6 +17,9 @@ public:
     // Reads one line into `buffer` like fgets: at most size-1 bytes, up to and including the
     // first LF; the buffer's other bytes are left as they are. False at the end of the data.
     bool ReadLine(char* buffer, size_t size);
+    // True when the last ReadLine filled the buffer before the end of its line: the line was
+    // cut, and its last letter may be incomplete.
+    bool LineCut() const { return m_cut; }
 
     // How much of a UTF-16 file is read: far more than any line the program reads.
     static constexpr size_t kDecodedLimit = 1 << 20;
@@ -40,6 +43,7 @@ private:
     std::unique_ptr<std::FILE, Closer> m_file;
     bool m_ended = false;
     bool m_decoded = false;
+    bool m_cut = false;
     std::string m_text; // the converted text of a UTF-16 file
     size_t m_next = 0;
 };

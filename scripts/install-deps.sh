@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   zlib1g-dev libjpeg62-turbo-dev libisal-dev libssl-dev
-  libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
+  libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libicu-dev
   fonts-liberation2
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -178,5 +178,43 @@ TEST(RecordLineDecoding, OnlyALineThatIsNotUtf8IsReadAsCodePage1250) {
         EXPECT_EQ(DecodeRecordLine(c.In), c.Out) << c.In;
 }
 
+TEST(RecordLineDecoding, DecomposedLettersComeOutComposed) {
+    ASSERT_EQ(AnsiCodePage(), "UTF-8");
+    struct Case {
+        std::string In, Out;
+    };
+    for (const Case& c : {
+             // T + comma below, a + breve: Ț and ă.
+             Case{"T\xCC\xA6" "a\xCC\x86ranu", "\xC8\x9A\xC4\x83ranu"},
+             // s + comma below, a + circumflex, marks in the other canonical order.
+             Case{"s\xCC\xA6" "a\xCC\x82", "\xC8\x99\xC3\xA2"},
+             // Already composed, and a mark that has no precomposed letter with its base.
+             Case{"\xC8\x98tefan", "\xC8\x98tefan"},
+             Case{"x\xCC\xA6", "x\xCC\xA6"},
+         })
+        EXPECT_EQ(DecodeRecordLine(c.In), c.Out) << c.In;
+}
+
+TEST(RecordLineDecoding, ALineCutInsideALetterDropsThatLetterAndKeepsUtf8) {
+    ASSERT_EQ(AnsiCodePage(), "UTF-8");
+    struct Case {
+        std::string In;
+        bool Cut;
+        std::string Out;
+    };
+    const std::string a = "Ion \xC4\x83"; // "Ion ă"
+    for (const Case& c : {
+             Case{a + "\xC4", true, a},                 // ă cut after its first byte
+             Case{a + "\xE2\x82", true, a},            // € cut after two of three
+             Case{a + "\xF0\x9F\x98", true, a},       // an emoji cut after three of four
+             Case{a + "\xC4\x83", true, a + "\xC4\x83"}, // cut after a whole letter
+             // Not cut: a line that is not UTF-8 is code page 1250.
+             Case{"Ion \xC4", false, "Ion \xC3\x84"},
+             // Cut, but invalid before the cut too: code page 1250 for the whole line.
+             Case{"\xDE\xE3ran \xC4", true, "\xC5\xA2\xC4\x83ran \xC3\x84"},
+         })
+        EXPECT_EQ(DecodeRecordLine(c.In, c.Cut), c.Out) << c.In;
+}
+
 } // namespace
 } // namespace cf
