@@ -2,6 +2,7 @@
 // dialog's control states, the command line.
 #include "pdf/PdfExportOptions.h"
 
+#include "pdf/PdfProtection.h"
 #include "pdf/TfrxPDFExport.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
@@ -223,6 +224,10 @@ std::string PdfOptionConflict(const TfrxPDFExport& e) {
         return "a sealed file cannot be protected: --sign takes no password";
     if (!e.SignKeyFile.empty() && e.SignFile.empty())
         return "--sign-key needs --sign, the file of its certificate";
+    if (e.Encryption == TfrxPDFEncryption::RC4)
+        for (const std::string* password : {&e.UserPassword, &e.OwnerPassword})
+            if (std::string problem = Rc4PasswordProblem(*password); !problem.empty())
+                return problem;
     return {};
 }
 

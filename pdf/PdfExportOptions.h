@@ -74,8 +74,9 @@ const PdfExportOption* FindFlag(std::span<const PdfExportOption> options, std::s
 void ApplyFlag(const PdfExportOption& option, std::string_view flag, const std::string& value,
                TfrxPDFExport& e);
 // Options that exclude each other: the message that says why, or empty when they agree. An
-// archive file (PDFA) and a sealed file (SignFile) cannot be protected by a password, and a
-// separate key file (SignKeyFile) needs the certificate file beside it.
+// archive file (PDFA) and a sealed file (SignFile) cannot be protected by a password, a
+// separate key file (SignKeyFile) needs the certificate file beside it, and an RC4 password takes
+// only letters of PDFDocEncoding (Rc4PasswordProblem).
 std::string PdfOptionConflict(const TfrxPDFExport& e);
 
 // The help lines of the flags, each "  --flag ARG" padded to 24 columns and the help text.

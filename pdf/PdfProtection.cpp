@@ -4,11 +4,15 @@
 
 #include "pdf/PdfAesStage.h"
 #include "pdf/PdfCrypto.h"
+#include "pdf/PdfDocEncoding.h"
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfOutput.h"
 #include "pdf/PdfRc4Stage.h"
 #include "pdf/TfrxRC4.h"
 #include "platform/CodePage.h"
+#include "platform/Exception.h"
+
+#include <cstdio>
 
 namespace cf {
 
@@ -98,15 +102,38 @@ std::string HardenedHash(std::string_view password, std::string_view salt,
 }
 
 std::string Aes256Password(std::string_view password) {
+    // Cut at 127 bytes as the readers cut, even inside a letter: a password cut anywhere else
+    // would not be the one they hash.
     std::string utf8 = WideToUtf8(AnsiToWide(password));
-    if (utf8.size() > 127) {
-        // Cut before a continuation byte, so the password stays whole characters.
-        std::size_t end = 127;
-        while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
-            --end;
-        utf8.resize(end);
-    }
+    if (utf8.size() > kAes256PasswordBytes) utf8.resize(kAes256PasswordBytes);
     return utf8;
+}
+
+std::string Rc4PasswordProblem(std::string_view password) {
+    const char32_t missing = FirstWithoutPdfDocCode(AnsiToWide(password));
+    if (missing == 0) return {};
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
+    std::string letter = code;
+    if (missing >= 0xA0) { // a printable letter is shown too (never a control character)
+        std::u16string wide;
+        if (missing < 0x10000) {
+            wide.push_back(static_cast<char16_t>(missing));
+        } else {
+            wide.push_back(static_cast<char16_t>(0xD800 + ((missing - 0x10000) >> 10)));
+            wide.push_back(static_cast<char16_t>(0xDC00 + ((missing - 0x10000) & 0x3FF)));
+        }
+        letter = "\"" + WideToUtf8(wide) + "\" (" + code + ")";
+    }
+    return "RC4 protection takes only passwords whose letters PDFDocEncoding has (those of "
+           "ISO Latin-1 and a few more); " +
+           letter + " is not one of them: use AES-256 encryption for this password";
+}
+
+std::string Rc4Password(std::string_view password) {
+    if (std::string problem = Rc4PasswordProblem(password); !problem.empty())
+        throw Exception(problem);
+    return ToPdfDocEncoding(AnsiToWide(password));
 }
 
 std::int64_t EncryptedLength(TfrxPDFEncryption method, std::int64_t n) {
@@ -173,9 +200,9 @@ void PdfProtection::PrepareKeys(std::string_view ownerPassword, std::string_view
     UserKeyEntry.clear();
     PermsEntry.clear();
     const std::string id = HexToBytes(documentId);
-    const std::string paddedUser = PadPassword(userPassword);
+    const std::string paddedUser = PadPassword(Rc4Password(userPassword));
 
-    std::string ownerHash = Md5(PadPassword(ownerPassword));
+    std::string ownerHash = Md5(PadPassword(Rc4Password(ownerPassword)));
     for (int i = 0; i < 50; ++i)
         ownerHash = Md5(ownerHash);
     OwnerEntry = Rc4Rounds(ownerHash, Rc4(ownerHash, paddedUser));

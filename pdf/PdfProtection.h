@@ -48,8 +48,18 @@ void CryptStream(std::string_view source, PdfSink& target, std::string_view key,
 // SHA-256/384/512 until the last byte of a round's cipher text allows an end (at least 64).
 std::string HardenedHash(std::string_view password, std::string_view salt,
                          std::string_view userEntry);
-// A password of the system code page as revision 6 takes it: UTF-8, its first 127 bytes.
+// A password of the system code page as revision 6 takes it: UTF-8, its first 127 bytes (a
+// letter that reaches beyond them is cut, as the readers cut it).
+inline constexpr std::size_t kAes256PasswordBytes = 127;
 std::string Aes256Password(std::string_view password);
+
+// A password of the system code page as revision 3 takes it: in PDFDocEncoding, the encoding the
+// readers turn a typed password into. Throws cf::Exception (Rc4PasswordProblem's message) when a
+// letter has no code there.
+std::string Rc4Password(std::string_view password);
+// Why the password cannot protect a file with RC4 (a letter PDFDocEncoding lacks, named with its
+// U+ code), or empty when it can.
+std::string Rc4PasswordProblem(std::string_view password);
 
 // Appends source encrypted with the method to target: under the object's key (RC4), or under
 // the file key with a fresh random IV, padded (AES-256).
@@ -70,9 +80,10 @@ public:
     void SetProtectionFlags(TfrxPDFEncBits flags);
     std::int32_t PermissionValue() const { return m_permissionValue; }
 
-    // Revision 3: derives FileKey, OwnerEntry and UserEntry. ownerPassword must already have
-    // been replaced by the user password when it was empty; documentId is the 32 hexadecimal
-    // digits of /ID.
+    // Revision 3: derives FileKey, OwnerEntry and UserEntry from the passwords (system code
+    // page, hashed as Rc4Password gives them; throws as it does). ownerPassword must already
+    // have been replaced by the user password when it was empty; documentId is the 32
+    // hexadecimal digits of /ID.
     void PrepareKeys(std::string_view ownerPassword, std::string_view userPassword,
                      std::string_view documentId);
     // Revision 6: a random 32-byte FileKey and the entries /O, /U (48 bytes each), /OE, /UE

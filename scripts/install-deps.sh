@@ -20,6 +20,7 @@ packages=(
   dpkg-dev file
   # scripts/bench.sh: the whole-process timer and the cairo + Pango peer it builds
   hyperfine libcairo2-dev libpango1.0-dev
+  nodejs
 )
 
 sudo_cmd=()
@@ -43,3 +44,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 ensure_locale
+
+# pdf.js, the third reader the protection tests open files with (npm comes with nodejs on some
+# systems and as a package of its own on Debian).
+ensure_pdfjs() {
+  if ! command -v npm >/dev/null; then
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends npm >/dev/null
+  fi
+  [ -e "$(npm root -g)/pdfjs-dist/legacy/build/pdf.js" ] && return 0
+  echo "installing pdfjs-dist 3.11.174 (npm, global)" >&2
+  "${sudo_cmd[@]}" npm install -g --omit=optional --no-audit --no-fund pdfjs-dist@3.11.174 >/dev/null
+}
+ensure_pdfjs

@@ -13,6 +13,7 @@
 #include "pdf/PdfMemorySink.h"
 #include "pdf/PdfOutput.h"
 #include "pdf/PdfTestTools.h"
+#include "platform/Exception.h"
 
 namespace cf {
 namespace {
@@ -116,14 +117,33 @@ INSTANTIATE_TEST_SUITE_P(Passwords, QpdfRevision6Test,
                                                         std::string(127, 'o')}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(Aes256Password, CutsAt127BytesBetweenCharacters) {
+TEST(Aes256Password, CutsAt127BytesAsTheReadersDo) {
     EXPECT_EQ(Aes256Password(std::string(130, 'a')), std::string(127, 'a'));
-    // 63 two-byte characters and one more: the last one would straddle byte 127.
+    // 63 two-byte characters and one more: the last one straddles byte 127 and is cut inside,
+    // as qpdf, mutool and pdf.js cut the typed password.
     std::string twoByte;
     for (int i = 0; i < 64; ++i)
         twoByte += "\xC8\x99";
-    EXPECT_EQ(Aes256Password(twoByte), twoByte.substr(0, 126));
+    EXPECT_EQ(Aes256Password(twoByte), twoByte.substr(0, 127));
     EXPECT_EQ(Aes256Password("abc"), "abc");
+}
+
+TEST(Rc4Password, IsHashedInPdfDocEncodingAndRefusesLettersItLacks) {
+    struct Case {
+        std::string In, Out;
+    };
+    for (const Case& c : {Case{"USER", "USER"}, Case{"p\xC3\xA2ss", "p\xE2ss"},
+                          Case{"\xE2\x82\xAC\xC5\x81\xE2\x80\xA2", "\xA0\x95\x80"}, // € Ł •
+                          Case{"", ""}})
+        EXPECT_EQ(Rc4Password(c.In), c.Out) << c.In;
+    EXPECT_TRUE(Rc4PasswordProblem("p\xC3\xA2ss").empty());
+    const std::string problem = Rc4PasswordProblem("u\xC8\x99\xC4\x83"); // ușă
+    EXPECT_NE(problem.find("\"\xC8\x99\" (U+0219)"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("AES-256"), std::string::npos) << problem;
+    EXPECT_THROW(Rc4Password("u\xC8\x99\xC4\x83"), Exception);
+    // A control character is named by its code only.
+    EXPECT_EQ(Rc4PasswordProblem("a\x01").find('\x01'), std::string::npos);
+    EXPECT_NE(Rc4PasswordProblem("a\x01").find("U+0001 is not"), std::string::npos);
 }
 
 TEST(Aes256Protection, EntriesValidateTheirPasswordsAndWrapOneKey) {
