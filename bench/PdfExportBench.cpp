@@ -131,7 +131,7 @@ void BM_PageContent(benchmark::State& state) {
             for (cf::TfrxComponent* child : object->Objects())
                 pdf.ExportObject(*child);
         }
-        bytes = pdf.PageContent().Bytes().size();
+        bytes = pdf.Writer().PageContent().Bytes().size();
         state.PauseTiming();
         pdf.FinishPage(*page, 0);
         pdf.Finish();

@@ -3,8 +3,8 @@
 
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfPageContent.h"
+#include "pdf/PdfPageContext.h"
 #include "pdf/PdfSink.h"
-#include "pdf/TfrxPDFExport.h"
 #include "pdf/TfrxPDFFont.h"
 #include "platform/FontFace.h"
 
@@ -37,8 +37,8 @@ constexpr double kKappa = 0.5522847498;
 
 } // namespace
 
-PdfCanvas::PdfCanvas(TfrxPDFExport& pdf, PdfSink& out, int pixelsPerInch)
-    : m_pdf(pdf), m_out(out), m_ppi(pixelsPerInch) {}
+PdfCanvas::PdfCanvas(PdfPageContext& page, PdfSink& out, int pixelsPerInch)
+    : m_page(page), m_out(out), m_ppi(pixelsPerInch) {}
 
 PdfCanvas::~PdfCanvas() = default;
 
@@ -89,7 +89,7 @@ void PdfCanvas::SetFill(TColor color) {
     State& s = m_states.back();
     if (s.Fill == color) return;
     s.Fill = color;
-    Line(m_pdf.GetPDFColor(ColorToRGB(color)) + " rg");
+    Line(m_page.Color(ColorToRGB(color)) + " rg");
 }
 
 bool PdfCanvas::SetStroke() {
@@ -98,7 +98,7 @@ bool PdfCanvas::SetStroke() {
     const TColor color = PenColor();
     if (s.Stroke != color) {
         s.Stroke = color;
-        Line(m_pdf.GetPDFColor(ColorToRGB(color)) + " RG");
+        Line(m_page.Color(ColorToRGB(color)) + " RG");
     }
     const int width = std::max(1, PenWidth());
     if (s.LineWidth != width) {
@@ -174,7 +174,7 @@ void PdfCanvas::Hatch(const TRect& rect) {
     Push();
     Line(IntToStr(rect.Left) + " " + IntToStr(rect.Top) + " " + IntToStr(rect.Width()) + " " +
          IntToStr(rect.Height()) + " re W n");
-    Line(m_pdf.GetPDFColor(ColorToRGB(BrushColor())) + " RG");
+    Line(m_page.Color(ColorToRGB(BrushColor())) + " RG");
     Line("1 w");
     Line("[] 0 d");
     State& s = m_states.back();
@@ -321,7 +321,7 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
             key.SetStyle(font.Style);
             key.SetCharset(font.Charset);
             key.SetColor(font.Color);
-            m_font = &m_pdf.LookupFont(key);
+            m_font = &m_page.Font(key);
             m_fontName = font.Name;
             m_fontStyle = font.Style;
         }

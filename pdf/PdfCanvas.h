@@ -10,7 +10,7 @@
 namespace cf {
 
 class PdfSink;
-class TfrxPDFExport;
+class PdfPageContext;
 class TfrxPDFFont;
 
 // Coordinates are device pixels, y downwards, as on every canvas; the caller writes the matrix
@@ -21,8 +21,8 @@ class TfrxPDFFont;
 // Every operator line ends with CR LF.
 class PdfCanvas : public Canvas {
 public:
-    // pdf and out belong to the caller and must outlive the canvas.
-    PdfCanvas(TfrxPDFExport& pdf, PdfSink& out, int pixelsPerInch = 96);
+    // page and out belong to the caller and must outlive the canvas.
+    PdfCanvas(PdfPageContext& page, PdfSink& out, int pixelsPerInch = 96);
     ~PdfCanvas() override;
     PdfCanvas(const PdfCanvas&) = delete;
     PdfCanvas& operator=(const PdfCanvas&) = delete;
@@ -67,7 +67,7 @@ private:
     void AppendNumber(double v);
     void AppendInt(long v);
 
-    TfrxPDFExport& m_pdf;
+    PdfPageContext& m_page;
     PdfSink& m_out;
     int m_ppi;
     TPoint m_penPos;

@@ -2,8 +2,9 @@
 #include "pdf/PdfPageContent.h"
 
 #include "pdf/PdfFormat.h"
+#include "pdf/PdfPageContext.h"
+#include "pdf/PdfSink.h"
 #include "pdf/PdfUnits.h"
-#include "pdf/TfrxPDFExport.h"
 #include "report/TfrxFrame.h"
 
 namespace cf {
@@ -29,10 +30,10 @@ std::string PdfDashPattern(TfrxFrameStyle style, Extended width) {
     return "[] 0 d";
 }
 
-void WriteFrameLines(TfrxPDFExport& pdf, const TfrxFrame& frame, const PdfViewEdges& e) {
+void WriteFrameLines(PdfPageContext& page, const TfrxFrame& frame, const PdfViewEdges& e) {
     if (frame.Typ.Empty() || frame.Color() == clTransparent) return;
-    PdfSink& out = pdf.PageContent();
-    out.WriteLn(pdf.GetPDFColor(frame.Color()) + " RG");
+    PdfSink& out = page.Content();
+    out.WriteLn(page.Color(frame.Color()) + " RG");
     // Every side is stroked in the frame's colour; the side lines give style and width.
     auto side = [&](const TfrxFrameLine& line, const std::string& x0, const std::string& y0,
                     const std::string& x1, const std::string& y1) {

@@ -7,8 +7,10 @@
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfFrameWidthOff.h"
 #include "pdf/PdfJpegEncoder.h"
+#include "pdf/PdfOptions.h"
+#include "pdf/PdfPageContext.h"
+#include "pdf/PdfSink.h"
 #include "pdf/PdfUnits.h"
-#include "pdf/TfrxPDFExport.h"
 #include "platform/Bitmap.h"
 #include "report/TfrxCustomMemoView.h"
 #include "report/TfrxLineView.h"
@@ -29,8 +31,8 @@ Extended Shift(Extended realSize, Extended size, Extended start, Extended realSt
 
 } // namespace
 
-void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges) {
-    PdfSink& out = pdf.PageContent();
+void WritePicture(PdfPageContext& page, TfrxView& view, PdfViewEdges& edges) {
+    PdfSink& out = page.Content();
     {
         FrameWidthOff frameOff(view.Frame);
         const TfrxReportComponent::Bounds real = view.GetRealBounds();
@@ -41,7 +43,7 @@ void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges)
 
         const bool plainBrush = view.BrushStyle == bsSolid || view.BrushStyle == bsClear;
         const bool memo = dynamic_cast<TfrxCustomMemoView*>(&view) != nullptr;
-        const int s = (pdf.PrintOptimized || memo) && plainBrush ? 3 : 1;
+        const int s = (page.Options().PrintOptimized || memo) && plainBrush ? 3 : 1;
 
         // A bitmap with s spare columns and rows, white where the view paints nothing.
         const int width = Round(s * dx) + s, height = Round(s * dy) + s;
@@ -54,15 +56,15 @@ void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges)
         const std::string a = dx == 0 ? "1" : frFloat2Str(dx * kPointsPerPixel);
         const std::string b = dy == 0 ? "1" : frFloat2Str(dy * kPointsPerPixel);
         out.WriteLn("q");
-        out.WriteLn(a + " 0 0 " + b + " " + frFloat2Str(PdfX(pdf, left - h)) + " " +
-                    frFloat2Str(PdfY(pdf, top - v + dy)) + " cm");
+        out.WriteLn(a + " 0 0 " + b + " " + frFloat2Str(page.X(left - h)) + " " +
+                    frFloat2Str(page.Y(top - v + dy)) + " cm");
         out.WriteLn("BI");
         out.WriteLn("/W " + IntToStr(width));
         out.WriteLn("/H " + IntToStr(height));
         out.WriteLn("/CS /RGB");
         out.WriteLn("/BPC 8");
         // Archive files may not ask readers to interpolate.
-        if (!pdf.ArchiveOn()) out.WriteLn("/I true");
+        if (!page.ArchiveOn()) out.WriteLn("/I true");
         out.WriteLn("/F [/DCT]");
         out.WriteLn("ID");
         const bool vector = dynamic_cast<TfrxCustomLineView*>(&view) != nullptr ||
@@ -76,7 +78,7 @@ void WritePicture(TfrxPDFExport& pdf, TfrxView& view, const PdfViewEdges& edges)
         out.WriteLn("EI");
         out.WriteLn("Q");
     }
-    WriteFrameLines(pdf, view.Frame, edges);
+    WriteFrameLines(page, view.Frame, edges);
 }
 
 } // namespace cf

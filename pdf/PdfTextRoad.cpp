@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "pdf/PdfFormat.h"
+#include "pdf/PdfPageContext.h"
 #include "pdf/PdfPath.h"
+#include "pdf/PdfSink.h"
 #include "pdf/PdfUnits.h"
-#include "pdf/TfrxPDFExport.h"
 #include "pdf/TfrxPDFFont.h"
 #include "report/TfrxCustomMemoView.h"
 #include "report/TfrxDrawText.h"
@@ -57,29 +58,29 @@ struct RotationCentre {
     double co = 1, si = 0, cx = 0, cy = 0;
 };
 
-RotationCentre CentreOf(const TfrxPDFExport& pdf, const TfrxCustomMemoView& m, int r) {
+RotationCentre CentreOf(const PdfPageContext& page, const TfrxCustomMemoView& m, int r) {
     RotationCentre c;
     const double a = r * std::numbers::pi / 180;
     c.co = std::cos(a);
     c.si = std::sin(a);
     const Extended left = m.AbsLeft(), top = m.AbsTop();
     if (r == 90 || r == 180 || r == 270) {
-        c.cx = PdfX(pdf, left + m.Width() / 2);
-        c.cy = PdfY(pdf, top + m.Height() / 2);
+        c.cx = page.X(left + m.Width() / 2);
+        c.cy = page.Y(top + m.Height() / 2);
         return c;
     }
     const bool across = (r >= 45 && r <= 89) || (r >= 91 && r <= 135) || (r >= 225 && r <= 269) ||
                         (r >= 271 && r <= 315);
     const Extended p = across ? m.Height() : m.Width();
     const Extended q = across ? m.Width() : m.Height();
-    c.cx = PdfX(pdf, left + (p * c.co + q * c.si) * 0.5);
-    c.cy = PdfY(pdf, top + (p * c.si + q * c.co) * 0.5);
+    c.cx = page.X(left + (p * c.co + q * c.si) * 0.5);
+    c.cy = page.Y(top + (p * c.si + q * c.co) * 0.5);
     return c;
 }
 
 // Everything the line positions need, fixed before the first line.
 struct LinePlacement {
-    const TfrxPDFExport* pdf = nullptr;
+    const PdfPageContext* page = nullptr;
     const TfrxCustomMemoView* memo = nullptr;
     int size = 0;      // font size in whole points
     Extended boxW = 0; // memo box less the shadow width
@@ -101,27 +102,27 @@ void LinePosition(const LinePlacement& lp, int i, Extended w, double dx, double&
         const Extended avail = lp.boxW - 2 * m.GapX - pg;
         switch (m.HAlign) {
         case haRight:
-            x = PdfX(*lp.pdf, start + avail - w) + dx;
+            x = lp.page->X(start + avail - w) + dx;
             break;
         case haCenter:
-            x = PdfX(*lp.pdf, start + (avail - w) / 2) + dx;
+            x = lp.page->X(start + (avail - w) / 2) + dx;
             break;
         case haLeft:
         case haBlock:
-            x = PdfX(*lp.pdf, start) + dx;
+            x = lp.page->X(start) + dx;
             break;
         }
         const Extended top = m.AbsTop() + m.GapY - lp.size * 0.1;
         const Extended availH = lp.boxH - 2 * m.GapY;
         switch (m.VAlign) {
         case vaTop:
-            y = PdfY(*lp.pdf, top + (i + 1) * lh);
+            y = lp.page->Y(top + (i + 1) * lh);
             break;
         case vaBottom:
-            y = PdfY(*lp.pdf, top + availH - (n - i - 1) * lh);
+            y = lp.page->Y(top + availH - (n - i - 1) * lh);
             break;
         case vaCenter:
-            y = PdfY(*lp.pdf, top + (availH - n * lh) / 2 + (i + 1) * lh);
+            y = lp.page->Y(top + (availH - n * lh) / 2 + (i + 1) * lh);
             break;
         }
         return;
@@ -162,8 +163,9 @@ std::mutex& PdfTextLock() {
     return lock;
 }
 
-void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
-    PdfSink& out = pdf.PageContent();
+void WriteMemoText(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
+    auto& m = static_cast<TfrxCustomMemoView&>(view);
+    PdfSink& out = page.Content();
     const Extended left = m.AbsLeft(), top = m.AbsTop();
     const Extended boxW = m.Width() - m.Frame.ShadowWidth;
     const Extended boxH = m.Height() - m.Frame.ShadowWidth;
@@ -171,26 +173,26 @@ void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
     out.WriteLn("q");
     // Clip to the box widened by the frame width on every side.
     const Extended f = m.Frame.Width();
-    out.WriteLn(PdfPoint(PdfX(pdf, left - f), PdfY(pdf, top + m.Height() + f)) + " " +
+    out.WriteLn(PdfPoint(page.X(left - f), page.Y(top + m.Height() + f)) + " " +
                 frFloat2Str((2 * f + m.Width()) * kPointsPerPixel) + " " +
                 frFloat2Str((2 * f + m.Height()) * kPointsPerPixel) + " re");
     out.WriteLn("W");
     out.WriteLn("n");
 
     if (m.Frame.DropShadow) {
-        e.xr = frFloat2Str(PdfX(pdf, left + boxW));
-        e.yb = frFloat2Str(PdfY(pdf, top + boxH));
+        e.xr = frFloat2Str(page.X(left + boxW));
+        e.yb = frFloat2Str(page.Y(top + boxH));
         e.ws = frFloat2Str(boxW * kPointsPerPixel);
         e.hs = frFloat2Str(boxH * kPointsPerPixel);
         const Extended s = m.Frame.ShadowWidth;
-        const std::string c = pdf.GetPDFColor(m.Frame.ShadowColor);
+        const std::string c = page.Color(m.Frame.ShadowColor);
         out.WriteLn(c + " rg");
         out.WriteLn(c + " RG");
-        out.WriteLn(PdfPoint(PdfX(pdf, left + boxW), PdfY(pdf, top + boxH + s)) + " " +
+        out.WriteLn(PdfPoint(page.X(left + boxW), page.Y(top + boxH + s)) + " " +
                     frFloat2Str(s * kPointsPerPixel) + " " + frFloat2Str(boxH * kPointsPerPixel) +
                     " re");
         out.WriteLn("B");
-        out.WriteLn(PdfPoint(PdfX(pdf, left + s), PdfY(pdf, top + boxH + s)) + " " +
+        out.WriteLn(PdfPoint(page.X(left + s), page.Y(top + boxH + s)) + " " +
                     frFloat2Str(boxW * kPointsPerPixel) + " " + frFloat2Str(s * kPointsPerPixel) +
                     " re");
         out.WriteLn("B");
@@ -213,15 +215,15 @@ void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
         const Extended lineH = engine.LineHeight();
 
         if (m.Color != clTransparent) {
-            out.WriteLn(pdf.GetPDFColor(m.Color) + " rg");
+            out.WriteLn(page.Color(m.Color) + " rg");
             out.WriteLn(e.xl + " " + e.yb + " " + e.ws + " " + e.hs + " re");
             out.WriteLn("f");
         }
-        WriteFrameLines(pdf, m.Frame, e);
+        WriteFrameLines(page, m.Frame, e);
 
         const int r = m.Rotation;
         if (r > 0) {
-            const RotationCentre c = CentreOf(pdf, m, r);
+            const RotationCentre c = CentreOf(page, m, r);
             out.WriteLn(frFloat2Str(c.co) + " " + frFloat2Str(c.si) + " " + frFloat2Str(-c.si) +
                         " " + frFloat2Str(c.co) + " " + frFloat2Str(c.cx) + " " +
                         frFloat2Str(c.cy) + " cm");
@@ -230,8 +232,8 @@ void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
         if (m.Underlines && lineH > 0) {
             const int rules = static_cast<int>(std::trunc(m.Height() / lineH));
             for (int k = 1; k <= rules; ++k) {
-                const std::string y = frFloat2Str(PdfY(pdf, top + m.GapY + 1 + k * lineH));
-                out.WriteLn(pdf.GetPDFColor(m.Frame.Color()) + " RG");
+                const std::string y = frFloat2Str(page.Y(top + m.GapY + 1 + k * lineH));
+                out.WriteLn(page.Color(m.Frame.Color()) + " RG");
                 out.WriteLn(frFloat2Str(m.Frame.Width() * kPointsPerPixel) + " w");
                 out.WriteLn(e.xl + " " + y + " m");
                 out.WriteLn(e.xr + " " + y + " l");
@@ -242,18 +244,18 @@ void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
         const std::u16string wrapped = engine.GetWrappedText();
         const std::vector<std::u16string_view> lines = SplitWrapped(wrapped);
         if (!lines.empty()) {
-            TfrxPDFFont& pdfFont = pdf.LookupFont(font);
+            TfrxPDFFont& pdfFont = page.Font(font);
             const int size = font.Size();
             out.WriteLn(pdfFont.ResourceName + " " + IntToStr(size) + " Tf");
             const TColor textColor = font.Color() == clTransparent ? 0 : font.Color();
-            out.WriteLn(pdf.GetPDFColor(textColor) + " rg");
+            out.WriteLn(page.Color(textColor) + " rg");
             const double cs = m.CharSpacing * kPointsPerPixel;
             if (cs != 0) out.WriteLn(frFloat2Str(cs) + " Tc");
             const double du = size * 0.12, ds = size * 0.28;
             // Widths are measured without the paragraph gap.
             engine.SetGaps(0, m.CharSpacing, m.LineSpacing);
 
-            LinePlacement lp{&pdf, &m, size, boxW, boxH, lineH, static_cast<int>(lines.size()), r};
+            LinePlacement lp{&page, &m, size, boxW, boxH, lineH, static_cast<int>(lines.size()), r};
             std::vector<std::u16string> single(1);
             for (int i = 0; i < lp.count; ++i) {
                 const std::u16string_view line = lines[static_cast<std::size_t>(i)];
@@ -269,9 +271,9 @@ void WriteMemoText(TfrxPDFExport& pdf, TfrxCustomMemoView& m, PdfViewEdges& e) {
                 out.WriteLn("<" + StrToHex(pdfFont.RemapString(line, m.RTLReading)) + "> Tj");
                 out.WriteLn("ET");
                 if (font.Style() & fsUnderline)
-                    WriteDecoration(out, pdf.GetPDFColor(font.Color()), size, x, y - du, w);
+                    WriteDecoration(out, page.Color(font.Color()), size, x, y - du, w);
                 if (font.Style() & fsStrikeOut)
-                    WriteDecoration(out, pdf.GetPDFColor(font.Color()), size, x, y + ds, w);
+                    WriteDecoration(out, page.Color(font.Color()), size, x, y + ds, w);
             }
         }
     }

@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "pdf/PdfFormat.h"
+#include "pdf/PdfPageContext.h"
 #include "pdf/PdfPath.h"
+#include "pdf/PdfSink.h"
 #include "pdf/PdfUnits.h"
-#include "pdf/TfrxPDFExport.h"
 #include "report/TfrxLineView.h"
 #include "report/TfrxShapeView.h"
 
@@ -14,14 +15,14 @@ namespace cf {
 namespace {
 
 // Dash pattern, stroke colour and line width of the view's frame.
-void WritePen(PdfSink& out, TfrxPDFExport& pdf, const TfrxFrame& frame) {
+void WritePen(PdfSink& out, PdfPageContext& page, const TfrxFrame& frame) {
     out.WriteLn(PdfDashPattern(frame.Style(), frame.Width()));
-    out.WriteLn(pdf.GetPDFColor(frame.Color()) + " RG");
+    out.WriteLn(page.Color(frame.Color()) + " RG");
     out.WriteLn(frFloat2Str(frame.Width() * kPointsPerPixel) + " w");
 }
 
 // An arrowhead with its tip at (tipX, tipY), pointing along the unit vector (ux, uy).
-void WriteArrow(PdfSink& out, TfrxPDFExport& pdf, const TfrxCustomLineView& line, double tipX,
+void WriteArrow(PdfSink& out, PdfPageContext& page, const TfrxCustomLineView& line, double tipX,
                 double tipY, double ux, double uy) {
     const double length = line.ArrowLength * kPointsPerPixel,
                  half = line.ArrowWidth * kPointsPerPixel;
@@ -33,7 +34,7 @@ void WriteArrow(PdfSink& out, TfrxPDFExport& pdf, const TfrxCustomLineView& line
     out.Write(PdfLine(backX + uy * half, backY - ux * half));
     if (line.ArrowSolid) {
         out.WriteLn("1 j");
-        out.WriteLn(pdf.GetPDFColor(line.Frame.Color()) + " rg");
+        out.WriteLn(page.Color(line.Frame.Color()) + " rg");
         out.WriteLn("b");
     } else {
         out.WriteLn("S");
@@ -46,37 +47,39 @@ std::string Curve(double x1, double y1, double x2, double y2, double x3, double 
 
 } // namespace
 
-void WriteLinePath(TfrxPDFExport& pdf, const TfrxCustomLineView& line, const PdfViewEdges& e) {
-    PdfSink& out = pdf.PageContent();
-    WritePen(out, pdf, line.Frame);
+void WriteLinePath(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
+    const auto& line = static_cast<const TfrxCustomLineView&>(view);
+    PdfSink& out = page.Content();
+    WritePen(out, page, line.Frame);
     out.WriteLn(e.xl + " " + e.yt + " m");
     out.WriteLn(e.xr + " " + e.yb + " l");
     out.WriteLn("S");
     if (!line.ArrowStart && !line.ArrowEnd) return;
-    const double x0 = PdfX(pdf, line.AbsLeft()), y0 = PdfY(pdf, line.AbsTop());
-    const double x1 = PdfX(pdf, line.AbsLeft() + line.Width());
-    const double y1 = PdfY(pdf, line.AbsTop() + line.Height());
+    const double x0 = page.X(line.AbsLeft()), y0 = page.Y(line.AbsTop());
+    const double x1 = page.X(line.AbsLeft() + line.Width());
+    const double y1 = page.Y(line.AbsTop() + line.Height());
     const double length = std::hypot(x1 - x0, y1 - y0);
     if (length == 0) return; // a point has no direction to point an arrow along
     const double ux = (x1 - x0) / length, uy = (y1 - y0) / length;
-    if (line.ArrowStart) WriteArrow(out, pdf, line, x0, y0, -ux, -uy);
-    if (line.ArrowEnd) WriteArrow(out, pdf, line, x1, y1, ux, uy);
+    if (line.ArrowStart) WriteArrow(out, page, line, x0, y0, -ux, -uy);
+    if (line.ArrowEnd) WriteArrow(out, page, line, x1, y1, ux, uy);
 }
 
-void WriteShapePath(TfrxPDFExport& pdf, const TfrxShapeView& shape, const PdfViewEdges& e) {
-    PdfSink& out = pdf.PageContent();
-    WritePen(out, pdf, shape.Frame);
+void WriteShapePath(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
+    const auto& shape = static_cast<const TfrxShapeView&>(view);
+    PdfSink& out = page.Content();
+    WritePen(out, page, shape.Frame);
     // Every shape but the diagonals sets its fill colour (a transparent one as white) and is
     // filled, or only stroked when the colour is transparent.
     const bool fills = shape.Shape != skDiagonal1 && shape.Shape != skDiagonal2;
-    if (fills) out.WriteLn(pdf.GetPDFColor(shape.Color) + " rg");
+    if (fills) out.WriteLn(page.Color(shape.Color) + " rg");
     const bool filled = fills && shape.Color != clTransparent;
 
-    const double xl = PdfX(pdf, shape.AbsLeft()), yt = PdfY(pdf, shape.AbsTop());
-    const double xr = PdfX(pdf, shape.AbsLeft() + shape.Width());
-    const double yb = PdfY(pdf, shape.AbsTop() + shape.Height());
-    const double xm = PdfX(pdf, shape.AbsLeft() + shape.Width() / 2);
-    const double ym = PdfY(pdf, shape.AbsTop() + shape.Height() / 2);
+    const double xl = page.X(shape.AbsLeft()), yt = page.Y(shape.AbsTop());
+    const double xr = page.X(shape.AbsLeft() + shape.Width());
+    const double yb = page.Y(shape.AbsTop() + shape.Height());
+    const double xm = page.X(shape.AbsLeft() + shape.Width() / 2);
+    const double ym = page.Y(shape.AbsTop() + shape.Height() / 2);
     switch (shape.Shape) {
     case skRectangle:
         out.WriteLn(e.xl + " " + e.yb + " ");

@@ -6,8 +6,9 @@
 #include "pdf/PdfCanvas.h"
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfFrameWidthOff.h"
+#include "pdf/PdfPageContext.h"
+#include "pdf/PdfSink.h"
 #include "pdf/PdfUnits.h"
-#include "pdf/TfrxPDFExport.h"
 #include "report/TfrxCustomMemoView.h"
 #include "report/frxRound.h"
 
@@ -20,8 +21,9 @@ constexpr int kScale = 3;
 
 } // namespace
 
-void WriteMemoVector(TfrxPDFExport& pdf, TfrxCustomMemoView& memo, const PdfViewEdges& edges) {
-    PdfSink& out = pdf.PageContent();
+void WriteMemoVector(PdfPageContext& page, TfrxView& view, PdfViewEdges& edges) {
+    auto& memo = static_cast<TfrxCustomMemoView&>(view);
+    PdfSink& out = page.Content();
     {
         const FrameWidthOff frameOff(memo.Frame);
         // The memo's top-left corner lands on device pixel (0, 0), up to rounding; device pixels
@@ -31,14 +33,14 @@ void WriteMemoVector(TfrxPDFExport& pdf, TfrxCustomMemoView& memo, const PdfView
         const double unit = kPointsPerPixel / kScale;
         out.WriteLn("q");
         out.WriteLn(frFloat2Str(unit) + " 0 0 " + frFloat2Str(-unit) + " " +
-                    frFloat2Str(PdfX(pdf, -static_cast<double>(offsetX) / kScale)) + " " +
-                    frFloat2Str(PdfY(pdf, -static_cast<double>(offsetY) / kScale)) + " cm");
-        PdfCanvas canvas(pdf, out);
+                    frFloat2Str(page.X(-static_cast<double>(offsetX) / kScale)) + " " +
+                    frFloat2Str(page.Y(-static_cast<double>(offsetY) / kScale)) + " cm");
+        PdfCanvas canvas(page, out);
         memo.Draw(canvas, kScale, kScale, offsetX, offsetY);
         canvas.Finish();
         out.WriteLn("Q");
     }
-    WriteFrameLines(pdf, memo.Frame, edges);
+    WriteFrameLines(page, memo.Frame, edges);
 }
 
 } // namespace cf

@@ -18,7 +18,7 @@ std::shared_ptr<const PdfCmsSigner> TfrxPDFExport::LoadSigner() const {
 }
 
 void TfrxPDFExport::PrepareSignature() {
-    if (m_encryptionOn) throw Exception("A sealed file cannot be protected by a password");
+    if (EncryptionOn()) throw Exception("A sealed file cannot be protected by a password");
     m_signer = Signer ? Signer : LoadSigner();
     throw Exception("Sealed files cannot be written yet");
 }

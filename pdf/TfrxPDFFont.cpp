@@ -1,6 +1,9 @@
 // Font records of the PDF export: metrics, font program, shaping and the glyphs handed out.
 #include "pdf/TfrxPDFFont.h"
 
+#include "pdf/PdfDocumentWriter.h"
+#include "pdf/PdfFontWriter.h"
+
 #include "platform/Exception.h"
 #include "platform/FontData.h"
 
@@ -252,6 +255,10 @@ int TfrxPDFFont::GetGlyphs(PdfFontDevice& /*dc*/, const TfrxPDFRun& run,
         std::min({static_cast<std::size_t>(maxGlyphCount), glyphs.size(), widths.size()});
     return ShapingCache->Shape(run.RunText, run.RunAnalysis, glyphs.first(room),
                                widths.first(room));
+}
+
+void TfrxPDFFont::WriteObjects(PdfDocumentWriter& writer) {
+    PdfFontWriter(writer.Output(), writer.XRefTable(), writer.FontSettings()).WriteFont(*this);
 }
 
 std::string TfrxPDFFont::GetFontName() const {

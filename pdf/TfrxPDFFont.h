@@ -69,7 +69,8 @@ public:
     // Empties the glyph lists and releases the font program, metrics and measuring context.
     void Cleanup();
 
-    void WriteObjects(TfrxPDFExport& pdf) override;
+    // The font's objects, written with PdfFontWriter in the document's font settings.
+    void WriteObjects(PdfDocumentWriter& writer) override;
 
     std::unique_ptr<PdfFontDevice> MeasureBitmap;
     // Created on the first line shaped and kept for the record's life.

@@ -1,6 +1,8 @@
 // Fonts in written documents: the font table of an export, and the files as PDF readers see them.
 #include "pdf/TfrxPDFExport.h"
 
+#include "pdf/PdfDocumentWriter.h"
+#include "pdf/PdfFontTable.h"
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfTestTools.h"
 #include "pdf/TfrxPDFFont.h"
@@ -26,31 +28,31 @@ TFont TitleFont() {
 }
 
 TEST(FontTableTest, RecordsAreKeyedByExactFamilyAndWholeStyleSet) {
-    TfrxPDFExport pdf;
-    TfrxPDFFont& title = pdf.LookupFont(TitleFont());
+    PdfFontTable table;
+    TfrxPDFFont& title = table.Lookup(TitleFont());
     EXPECT_EQ(title.ResourceName, "/F0");
     // Another size, colour and charset of the same typeface: the same record.
     TFont other = MakeFont("Times New Roman", fsBold, -40);
     other.SetColor(clRed);
-    EXPECT_EQ(&pdf.LookupFont(other), &title);
+    EXPECT_EQ(&table.Lookup(other), &title);
     EXPECT_EQ(title.FontCopy.Color(), clBlack); // the record keeps what created it
     EXPECT_EQ(title.FontCopy.Charset(), EASTEUROPE_CHARSET);
 
-    TfrxPDFFont& arial = pdf.LookupFont(MakeFont("Arial", 0, -13));
-    TfrxPDFFont& lower = pdf.LookupFont(MakeFont("arial", 0, -13));
-    TfrxPDFFont& underlined = pdf.LookupFont(MakeFont("Arial", fsUnderline, -13));
-    TfrxPDFFont& plainSerif = pdf.LookupFont(MakeFont("Times New Roman", 0, -20));
+    TfrxPDFFont& arial = table.Lookup(MakeFont("Arial", 0, -13));
+    TfrxPDFFont& lower = table.Lookup(MakeFont("arial", 0, -13));
+    TfrxPDFFont& underlined = table.Lookup(MakeFont("Arial", fsUnderline, -13));
+    TfrxPDFFont& plainSerif = table.Lookup(MakeFont("Times New Roman", 0, -20));
     EXPECT_EQ(arial.ResourceName, "/F1");
     EXPECT_EQ(lower.ResourceName, "/F2");
     EXPECT_EQ(underlined.ResourceName, "/F3");
     EXPECT_EQ(plainSerif.ResourceName, "/F4");
-    EXPECT_EQ(&pdf.LookupFont(MakeFont("Arial", fsUnderline, -8)), &underlined);
+    EXPECT_EQ(&table.Lookup(MakeFont("Arial", fsUnderline, -8)), &underlined);
     // A plain and an underlined font of one family share the PDF name.
     EXPECT_EQ(arial.GetFontName(), underlined.GetFontName());
-    ASSERT_EQ(pdf.FontTable().size(), 5u);
-    EXPECT_EQ(pdf.FontTable()[3].get(), &underlined);
-    pdf.Clear();
-    EXPECT_TRUE(pdf.FontTable().empty());
+    ASSERT_EQ(table.Entries().size(), 5u);
+    EXPECT_EQ(table.Entries()[3].get(), &underlined);
+    table.Clear();
+    EXPECT_TRUE(table.Entries().empty());
 }
 
 // Writes documents through a test-only page content: positioned lines in table fonts.
@@ -66,11 +68,11 @@ protected:
     // One "BT ... Tj ET" line in the font's record, the way the page content writes text.
     void Line(const TFont& font, int size, int x, int y, const std::u16string& text,
               bool rtl = false) {
-        TfrxPDFFont& record = pdf.LookupFont(font);
-        pdf.PageContent().Write(record.ResourceName + " " + std::to_string(size) + " Tf\r\n" +
-                                "BT\r\n" + std::to_string(x) + " " + std::to_string(y) +
-                                " Td\r\n<" + StrToHex(record.RemapString(text, rtl)) +
-                                "> Tj\r\nET\r\n");
+        TfrxPDFFont& record = pdf.Writer().Fonts().Lookup(font);
+        pdf.Writer().PageContent().Write(
+            record.ResourceName + " " + std::to_string(size) + " Tf\r\n" + "BT\r\n" +
+            std::to_string(x) + " " + std::to_string(y) + " Td\r\n<" +
+            StrToHex(record.RemapString(text, rtl)) + "> Tj\r\nET\r\n");
     }
 
     void Export(int pages, const std::function<void(int)>& onPage) {

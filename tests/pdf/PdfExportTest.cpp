@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "pdf/IShellOpener.h"
+#include "pdf/PdfDocumentWriter.h"
 #include "pdf/PdfFormat.h"
+#include "pdf/PdfPageContext.h"
 #include "pdf/PdfTestTools.h"
 #include "pdf/TfrxMD5.h"
 #include "platform/Exception.h"
@@ -39,22 +41,18 @@ std::tm FixedClock() {
 // A simple font record for the tests: a standard Helvetica font written under its number.
 class HelveticaFont : public PdfDocumentFont {
 public:
-    void WriteObjects(TfrxPDFExport& pdf) override {
-        pdf.XRefTable().SetOffset(ObjectNumber, pdf.OutputStream().Position());
-        pdf.WriteLn(ObjNumber(ObjectNumber));
-        pdf.WriteLn("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-        pdf.WriteLn("endobj");
+    void WriteObjects(PdfDocumentWriter& writer) override {
+        writer.PlaceObject(ObjectNumber);
+        writer.WriteLn(ObjNumber(ObjectNumber));
+        writer.WriteLn("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        writer.WriteLn("endobj");
         ++Written;
     }
     int Written = 0;
 };
 
 HelveticaFont& AddFont(TfrxPDFExport& pdf) {
-    auto font = std::make_unique<HelveticaFont>();
-    font->ResourceName = "/F" + std::to_string(pdf.FontTable().size());
-    HelveticaFont& added = *font;
-    pdf.FontTable().push_back(std::move(font));
-    return added;
+    return static_cast<HelveticaFont&>(pdf.Writer().Fonts().Add(std::make_unique<HelveticaFont>()));
 }
 
 class PdfExportTest : public ::testing::Test {
@@ -197,7 +195,7 @@ TEST_F(PdfExportTest, ContentStreamIsWrittenAndDeflated) {
         pdf.Compressed = compressed;
         Export(1, [&](int) {
             AddFont(pdf);
-            pdf.PageContent().Write(content);
+            pdf.Writer().PageContent().Write(content);
         });
         const std::string bytes = Bytes();
         if (!compressed)
@@ -221,8 +219,8 @@ TEST_F(PdfExportTest, FontsAreListedFromThePageThatFirstUsesThem) {
     Export(4, [&](int i) {
         if (i == 0) first = &AddFont(pdf);
         if (i == 2) second = &AddFont(pdf);
-        pdf.PageContent().Write("BT\r\n/F0 12 Tf\r\n72 720 Td\r\n(page " + std::to_string(i + 1) +
-                                ") Tj\r\nET\r\n");
+        pdf.Writer().PageContent().Write("BT\r\n/F0 12 Tf\r\n72 720 Td\r\n(page " +
+                                         std::to_string(i + 1) + ") Tj\r\nET\r\n");
     });
     ASSERT_TRUE(first && second);
     const std::string bytes = Bytes();
@@ -253,13 +251,14 @@ TEST_F(PdfExportTest, FontsAreListedFromThePageThatFirstUsesThem) {
 TEST_F(PdfExportTest, LinkAnnotationReferencesGoIntoThePage) {
     pdf.Compressed = false;
     Export(1, [&](int) {
-        const int n = pdf.UpdateXRef();
-        pdf.WriteLn(ObjNumber(n));
-        pdf.WriteLn("<< /Type /Annot /Subtype /Link /Rect [0 0 100 100] /Border [0 0 0] /A << "
-                    "/URI " +
-                    PdfString(u"http://example.org/") + " >> >>");
-        pdf.WriteLn("endobj");
-        pdf.PageAnnots().Write(ObjNumberRef(n) + "\r\n");
+        const int n = pdf.Writer().NewObject();
+        pdf.Writer().WriteLn(ObjNumber(n));
+        pdf.Writer().WriteLn(
+            "<< /Type /Annot /Subtype /Link /Rect [0 0 100 100] /Border [0 0 0] /A << "
+            "/URI " +
+            PdfString(u"http://example.org/") + " >> >>");
+        pdf.Writer().WriteLn("endobj");
+        pdf.Writer().PageAnnots().Write(ObjNumberRef(n) + "\r\n");
     });
     EXPECT_NE(
         Bytes().find("/MediaBox [0 0 595.50 842.25 ]\r\n/Annots [\r\n2 0 R\r\n]\r\n/Resources <<"),
@@ -318,11 +317,12 @@ TEST_F(PdfExportTest, PageColourFillsThePrintableArea) {
     page.Color = clYellow;
     page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 10;
     pdf.StartPage(page, 0);
-    EXPECT_EQ(pdf.MarginShiftX(), 0.5);
-    EXPECT_EQ(pdf.MarginShiftY(), 0.5);
-    EXPECT_EQ(pdf.PageContent().Bytes(), "0 w\r\n1 1 0 RG\r\n1 1 0 rg\r\n28.35 28.35 m\r\n"
-                                         "567.15 28.35 l\r\n567.15 813.90 l\r\n28.35 813.90 l\r\n"
-                                         "B\r\n");
+    EXPECT_EQ(pdf.Page().MarginShiftX(), 0.5);
+    EXPECT_EQ(pdf.Page().MarginShiftY(), 0.5);
+    EXPECT_EQ(pdf.Writer().PageContent().Bytes(),
+              "0 w\r\n1 1 0 RG\r\n1 1 0 rg\r\n28.35 28.35 m\r\n"
+              "567.15 28.35 l\r\n567.15 813.90 l\r\n28.35 813.90 l\r\n"
+              "B\r\n");
     pdf.FinishPage(page, 0);
     pdf.Finish();
     ExpectQpdfClean();
@@ -470,8 +470,8 @@ TEST_F(PdfExportTest, ProtectedExportOpensWithThePasswordsOnly) {
     for (bool compressed : {true, false}) {
         pdf.Compressed = compressed;
         Export(2, [&](int) {
-            if (pdf.FontTable().empty()) AddFont(pdf);
-            pdf.PageContent().Write(content);
+            if (pdf.Writer().Fonts().Entries().empty()) AddFont(pdf);
+            pdf.Writer().PageContent().Write(content);
         });
         const std::string user = "USER", owner = "OWNER", wrong = "nope";
         ExpectQpdfClean(&user);
@@ -519,8 +519,8 @@ TEST_F(PdfExportTest, Aes256ExportOpensWithThePasswordsOnly) {
         SCOPED_TRACE(compressed ? "compressed" : "uncompressed");
         pdf.Compressed = compressed;
         Export(2, [&](int i) {
-            if (pdf.FontTable().empty()) AddFont(pdf);
-            pdf.PageContent().Write(content);
+            if (pdf.Writer().Fonts().Entries().empty()) AddFont(pdf);
+            pdf.Writer().PageContent().Write(content);
             if (i == 1) pdf.AddLink("http://example.org/consent", "10 10 100 40");
         });
         const std::string user = "USER", owner = "OWNER", wrong = "nope";

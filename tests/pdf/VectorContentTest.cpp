@@ -7,8 +7,10 @@
 #include <regex>
 #include <string>
 
+#include "pdf/PdfDocumentWriter.h"
 #include "pdf/PdfMemorySink.h"
 #include "pdf/PdfPageContent.h"
+#include "pdf/PdfPageContext.h"
 #include "pdf/PdfTestTools.h"
 #include "pdf/TfrxPDFExport.h"
 #include "pdf/TfrxPDFFont.h"
@@ -43,9 +45,9 @@ protected:
     }
 
     std::string Content(TfrxView& view) {
-        const std::size_t before = pdf.PageContent().Bytes().size();
+        const std::size_t before = pdf.Writer().PageContent().Bytes().size();
         pdf.AddObject(view);
-        return pdf.PageContent().Bytes().substr(before);
+        return pdf.Writer().PageContent().Bytes().substr(before);
     }
 
     std::unique_ptr<TfrxMemoView> Memo(const std::u16string& text) {
@@ -123,9 +125,9 @@ Q
 S
 )"));
 
-    ASSERT_EQ(pdf.FontTable().size(), 2u);
-    auto* first = dynamic_cast<TfrxPDFFont*>(pdf.FontTable()[0].get());
-    auto* second = dynamic_cast<TfrxPDFFont*>(pdf.FontTable()[1].get());
+    ASSERT_EQ(pdf.Writer().Fonts().Entries().size(), 2u);
+    auto* first = dynamic_cast<TfrxPDFFont*>(pdf.Writer().Fonts().Entries()[0].get());
+    auto* second = dynamic_cast<TfrxPDFFont*>(pdf.Writer().Fonts().Entries()[1].get());
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->FontCopy.Style(), fsItalic);
     EXPECT_EQ(second->FontCopy.Style(), 0);
@@ -138,7 +140,7 @@ TEST_F(VectorContentTest, EveryStyleOfTheTagsHasAFontRecord) {
     auto memo = Memo(u"a <i>b</i> <b>c</b> <u>d</u> <b><i>e</i></b> <sub>2</sub>");
     Content(*memo);
     std::vector<std::pair<TFontStyles, std::string>> records;
-    for (const auto& entry : pdf.FontTable()) {
+    for (const auto& entry : pdf.Writer().Fonts().Entries()) {
         const auto* record = dynamic_cast<TfrxPDFFont*>(entry.get());
         ASSERT_NE(record, nullptr);
         records.emplace_back(record->FontCopy.Style(), record->ResourceName);
@@ -159,10 +161,14 @@ protected:
         font.Height = -52;
         font.Style = style;
         font.Color = color;
-        canvas.SetFont(font);
+        canvas->SetFont(font);
+    }
+    void SetUp() override {
+        VectorContentTest::SetUp();
+        canvas = std::make_unique<PdfCanvas>(pdf.Page(), out);
     }
     PdfMemorySink out;
-    PdfCanvas canvas{pdf, out};
+    std::unique_ptr<PdfCanvas> canvas;
 };
 
 TEST_F(PdfCanvasTest, TextRunPutsEveryGlyphAtItsAdvance) {
@@ -170,8 +176,8 @@ TEST_F(PdfCanvasTest, TextRunPutsEveryGlyphAtItsAdvance) {
     // "A" is 722 thousandths wide; the next glyph is to start 30 pixels on, which is
     // 30 / 52 em = 576.92 thousandths: the position moves back by 145.
     const int advances[] = {30, 40, 10};
-    canvas.TextOut(10, 20, 0, nullptr, u"AV.", advances);
-    canvas.Finish();
+    canvas->TextOut(10, 20, 0, nullptr, u"AV.", advances);
+    canvas->Finish();
     // Then "V" (722) leaves the position at 1299, and "." is to start at 70 / 52 em = 1346.15:
     // forward by 47. The baseline lies the font's ascent (46 pixels at this em) below y.
     EXPECT_EQ(out.Bytes(), Crlf("BT\n/F0 52 Tf\n1 0 0 rg\n1 0 0 -1 10 66 Tm\n"
@@ -182,9 +188,9 @@ TEST_F(PdfCanvasTest, ClippedRunsShareOneClipAndDecorationsFollowTheRun) {
     SetFont(fsUnderline, clBlack);
     const TRect clip{0, 0, 100, 50};
     const int advances[] = {20, 20};
-    canvas.TextOut(0, 0, ETO_CLIPPED, &clip, u"ab", advances);
-    canvas.TextOut(40, 0, ETO_CLIPPED, &clip, u"cd", advances);
-    canvas.Finish();
+    canvas->TextOut(0, 0, ETO_CLIPPED, &clip, u"ab", advances);
+    canvas->TextOut(40, 0, ETO_CLIPPED, &clip, u"cd", advances);
+    canvas->Finish();
     // One clip for both runs; each run underlined along its 40 pixels, 3 pixels thick,
     // centred 4 pixels below the baseline (46 pixels below the top at this em).
     EXPECT_EQ(out.Bytes(), Crlf(R"(q
@@ -206,16 +212,16 @@ Q
 }
 
 TEST_F(PdfCanvasTest, FillsAndLinesArePaths) {
-    canvas.SetBrush(clBlue, CanvasBrush::Solid);
-    canvas.FillRect(TRect{1, 2, 11, 22});
-    canvas.SetPen(clRed, 3, CanvasPen::Dash);
-    canvas.MoveTo(0, 5);
-    canvas.LineTo(30, 5);
-    canvas.SetPen(clRed, 0, CanvasPen::Solid);
-    canvas.LineTo(30, 40);
-    canvas.SetBrush(clBlue, CanvasBrush::Clear);
-    canvas.FillRect(TRect{0, 0, 5, 5}); // nothing
-    canvas.Finish();
+    canvas->SetBrush(clBlue, CanvasBrush::Solid);
+    canvas->FillRect(TRect{1, 2, 11, 22});
+    canvas->SetPen(clRed, 3, CanvasPen::Dash);
+    canvas->MoveTo(0, 5);
+    canvas->LineTo(30, 5);
+    canvas->SetPen(clRed, 0, CanvasPen::Solid);
+    canvas->LineTo(30, 40);
+    canvas->SetBrush(clBlue, CanvasBrush::Clear);
+    canvas->FillRect(TRect{0, 0, 5, 5}); // nothing
+    canvas->Finish();
     EXPECT_EQ(out.Bytes(), Crlf(R"(0 0 1 rg
 1 2 10 20 re f
 1 0 0 RG

@@ -1,5 +1,7 @@
 // Page content of single views: the road each takes, exact fragments of the text, line, shape,
 // frame and link writers, and qpdf's check of documents with every kind of view.
+#include "pdf/PdfDocumentWriter.h"
+#include "pdf/PdfPageContext.h"
 #include "pdf/TfrxPDFExport.h"
 
 #include <gtest/gtest.h>
@@ -60,9 +62,9 @@ protected:
 
     // The content the view adds to the page.
     std::string Content(TfrxView& view) {
-        const std::size_t before = pdf.PageContent().Bytes().size();
+        const std::size_t before = pdf.Writer().PageContent().Bytes().size();
         pdf.AddObject(view);
-        return pdf.PageContent().Bytes().substr(before);
+        return pdf.Writer().PageContent().Bytes().substr(before);
     }
 
     std::unique_ptr<TfrxMemoView> Memo(const std::u16string& text) {
@@ -282,7 +284,7 @@ TEST_F(ViewContentTest, UrlsBecomeLinkAnnotations) {
     Content(*memo);
     memo->URL = "@1";
     Content(*memo);
-    EXPECT_EQ(pdf.PageAnnots().Bytes(), "2 0 R\r\n3 0 R \r\n");
+    EXPECT_EQ(pdf.Writer().PageAnnots().Bytes(), "2 0 R\r\n3 0 R \r\n");
     memo->URL = "@x";
     EXPECT_THROW(Content(*memo), Exception);
 }
