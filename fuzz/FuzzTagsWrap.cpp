@@ -35,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool wordBreak = (options & 0x04) != 0;
     const bool rtl = (options & 0x08) != 0;
     try {
-        engine.Lock();
         engine.SetFont(font);
         engine.SetOptions(wordWrap, tags, rtl, wordBreak, true, true,
                           rotations[(options >> 4) & 3]);
@@ -59,10 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)engine.GetOutBoundsText(paraBreak);
         for (const std::u16string& line : lines)
             Check(engine.DeleteTags(line).size() <= line.size(), "tags removed, nothing added");
-        engine.Unlock();
     } catch (const cf::Exception&) {
         // A "#" colour value that is not hexadecimal is reported this way.
-        engine.Unlock();
     }
     return 0;
 }

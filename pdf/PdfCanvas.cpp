@@ -313,8 +313,7 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
     advances = RunAdvances(text, advances);
 
     {
-        // The font table and its glyph lists are the writer's, guarded as for the text road.
-        std::lock_guard lock(PdfTextLock());
+        // The font table and its glyph lists are the writer's, of this run alone.
         if (!m_font || m_fontName != font.Name || m_fontStyle != font.Style) {
             TFont key;
             key.SetName(font.Name);

@@ -2,7 +2,6 @@
 // picture), the one rule that chooses among them, and what the roads share.
 #pragma once
 
-#include <mutex>
 #include <string>
 
 #include "report/frxEnums.h"
@@ -44,10 +43,6 @@ void WritePicture(PdfPageContext& page, TfrxView& view, PdfViewEdges& edges);
 // The road a view takes under the options, or nullptr when it leaves nothing on the page. Each
 // road receives only the views this function gives it.
 PdfRoad ChooseRoad(const TfrxView& view, const PdfOptions& options);
-
-// The writer's own lock around memo text output, shared by every export of the process. The
-// layout object holds the memo's settings between its calls, so the layout lock is taken first.
-std::mutex& PdfTextLock();
 
 // The "d" operator of a line of style and width (pixels): "[...] 0 d", without CR LF.
 std::string PdfDashPattern(TfrxFrameStyle style, Extended width);

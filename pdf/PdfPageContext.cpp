@@ -6,10 +6,11 @@
 
 namespace cf {
 
-PdfPageContext::PdfPageContext(PdfDocumentWriter& writer, double pageHeight, double marginShiftX,
-                               double marginShiftY)
-    : m_writer(writer), m_pageHeight(pageHeight), m_marginShiftX(marginShiftX),
-      m_marginShiftY(marginShiftY) {}
+PdfPageContext::PdfPageContext(PdfDocumentWriter& writer, TfrxDrawText& layout, double pageHeight,
+                               double marginShiftX, double marginShiftY, Extended pageLeft,
+                               Extended pageTop)
+    : m_writer(writer), m_draw{&layout, true, -1, true, pageLeft, pageTop},
+      m_pageHeight(pageHeight), m_marginShiftX(marginShiftX), m_marginShiftY(marginShiftY) {}
 
 PdfSink& PdfPageContext::Content() {
     return m_writer.PageContent();

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "pdf/PdfFormat.h"
-#include "pdf/PdfFrameWidthOff.h"
 #include "pdf/PdfJpegEncoder.h"
 #include "pdf/PdfOptions.h"
 #include "pdf/PdfPageContext.h"
@@ -34,10 +33,10 @@ Extended Shift(Extended realSize, Extended size, Extended start, Extended realSt
 void WritePicture(PdfPageContext& page, TfrxView& view, PdfViewEdges& edges) {
     PdfSink& out = page.Content();
     {
-        FrameWidthOff frameOff(view.Frame);
-        const TfrxReportComponent::Bounds real = view.GetRealBounds();
+        const Extended left = page.Left(view), top = page.Top(view);
+        // The painted area: the view's box (frame and shadow are drawn as lines of their own).
+        const TfrxReportComponent::Bounds real{left, top, left + view.Width(), top + view.Height()};
         const Extended dx = real.Right - real.Left, dy = real.Bottom - real.Top;
-        const Extended left = view.AbsLeft(), top = view.AbsTop();
         const Extended h = Shift(dx, view.Width(), left, real.Left, real.Right);
         const Extended v = Shift(dy, view.Height(), top, real.Top, real.Bottom);
 
@@ -50,7 +49,8 @@ void WritePicture(PdfPageContext& page, TfrxView& view, PdfViewEdges& edges) {
         const std::unique_ptr<TBitmap> bitmap = MakeBitmap(width, height);
         // The scale does the rest of the resolution.
         bitmap->Paint([&](Canvas& canvas) {
-            view.Draw(canvas, s, s, -Round((left - h) * s), -Round((top - v) * s));
+            view.Draw(canvas, s, s, -Round((left - h) * s), -Round((top - v) * s),
+                      page.DrawOptions());
         });
 
         const std::string a = dx == 0 ? "1" : frFloat2Str(dx * kPointsPerPixel);

@@ -24,7 +24,7 @@ bool NeedsTagDrawing(const TfrxCustomMemoView& memo, const PdfOptions& options) 
 } // namespace
 
 PdfViewEdges ViewEdges(const PdfPageContext& page, const TfrxView& view) {
-    const Extended left = view.AbsLeft(), top = view.AbsTop();
+    const Extended left = page.Left(view), top = page.Top(view);
     return PdfViewEdges{frFloat2Str(page.X(left)),
                         frFloat2Str(page.Y(top)),
                         frFloat2Str(page.X(left + view.Width())),

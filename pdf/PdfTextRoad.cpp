@@ -2,7 +2,6 @@
 #include "pdf/PdfPageContent.h"
 
 #include <cmath>
-#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -18,25 +17,6 @@
 
 namespace cf {
 namespace {
-
-// Takes the layout lock and then the writer's lock; releases them in reverse order on every
-// exit.
-class TextRoadLocks {
-public:
-    TextRoadLocks() : m_layout(frxDrawText) {
-        m_layout.Lock();
-        PdfTextLock().lock();
-    }
-    ~TextRoadLocks() {
-        PdfTextLock().unlock();
-        m_layout.Unlock();
-    }
-    TextRoadLocks(const TextRoadLocks&) = delete;
-    TextRoadLocks& operator=(const TextRoadLocks&) = delete;
-
-private:
-    TfrxDrawText& m_layout;
-};
 
 // The wrapped lines of GetWrappedText, each of which ends with CR LF.
 std::vector<std::u16string_view> SplitWrapped(std::u16string_view text) {
@@ -63,7 +43,7 @@ RotationCentre CentreOf(const PdfPageContext& page, const TfrxCustomMemoView& m,
     const double a = r * std::numbers::pi / 180;
     c.co = std::cos(a);
     c.si = std::sin(a);
-    const Extended left = m.AbsLeft(), top = m.AbsTop();
+    const Extended left = page.Left(m), top = page.Top(m);
     if (r == 90 || r == 180 || r == 270) {
         c.cx = page.X(left + m.Width() / 2);
         c.cy = page.Y(top + m.Height() / 2);
@@ -98,7 +78,7 @@ void LinePosition(const LinePlacement& lp, int i, Extended w, double dx, double&
     const Extended lh = lp.lineH;
     if (lp.rotation <= 0) {
         const Extended pg = i == 0 ? m.ParagraphGap : 0;
-        const Extended start = m.AbsLeft() + m.GapX + lp.size * 0.01 + m.GapX / 2 + pg;
+        const Extended start = lp.page->Left(m) + m.GapX + lp.size * 0.01 + m.GapX / 2 + pg;
         const Extended avail = lp.boxW - 2 * m.GapX - pg;
         switch (m.HAlign) {
         case haRight:
@@ -112,7 +92,7 @@ void LinePosition(const LinePlacement& lp, int i, Extended w, double dx, double&
             x = lp.page->X(start) + dx;
             break;
         }
-        const Extended top = m.AbsTop() + m.GapY - lp.size * 0.1;
+        const Extended top = lp.page->Top(m) + m.GapY - lp.size * 0.1;
         const Extended availH = lp.boxH - 2 * m.GapY;
         switch (m.VAlign) {
         case vaTop:
@@ -158,15 +138,10 @@ void WriteDecoration(PdfSink& out, const std::string& color, int size, double x,
 
 } // namespace
 
-std::mutex& PdfTextLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 void WriteMemoText(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
-    auto& m = static_cast<TfrxCustomMemoView&>(view);
+    const auto& m = static_cast<const TfrxCustomMemoView&>(view);
     PdfSink& out = page.Content();
-    const Extended left = m.AbsLeft(), top = m.AbsTop();
+    const Extended left = page.Left(m), top = page.Top(m);
     const Extended boxW = m.Width() - m.Frame.ShadowWidth;
     const Extended boxH = m.Height() - m.Frame.ShadowWidth;
 
@@ -199,23 +174,19 @@ void WriteMemoText(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
     }
 
     {
-        TextRoadLocks locks;
-        TfrxDrawText& engine = frxDrawText;
-        if (m.Highlight.Active) {
-            // The prepared page's memo keeps the highlight's font and colour.
-            m.SetFont(m.Highlight.Font);
-            m.Color = m.Highlight.Color;
-        }
-        const TFont& font = m.Font();
+        TfrxDrawText& engine = page.Layout();
+        // An active highlight gives the text its font and the box its colour.
+        const TFont& font = m.LayoutFont();
+        const TColor fill = m.DrawnColor();
         // The text rectangle in whole pixels, inside the frame sides and the gaps of the
         // memo's own box (its shadow included).
         const TRect rect = m.TextRectIn(Round(left), Round(top), Round(left + m.Width()),
                                         Round(top + m.Height()), 1, 1);
-        m.SetUpLayout(engine, 1, 1, rect, rect);
+        m.SetUpLayout(engine, 1, 1, rect, rect, m.DrawnMemo(page.DrawOptions()));
         const Extended lineH = engine.LineHeight();
 
-        if (m.Color != clTransparent) {
-            out.WriteLn(page.Color(m.Color) + " rg");
+        if (fill != clTransparent) {
+            out.WriteLn(page.Color(fill) + " rg");
             out.WriteLn(e.xl + " " + e.yb + " " + e.ws + " " + e.hs + " re");
             out.WriteLn("f");
         }

@@ -55,9 +55,9 @@ void WriteLinePath(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
     out.WriteLn(e.xr + " " + e.yb + " l");
     out.WriteLn("S");
     if (!line.ArrowStart && !line.ArrowEnd) return;
-    const double x0 = page.X(line.AbsLeft()), y0 = page.Y(line.AbsTop());
-    const double x1 = page.X(line.AbsLeft() + line.Width());
-    const double y1 = page.Y(line.AbsTop() + line.Height());
+    const double x0 = page.X(page.Left(line)), y0 = page.Y(page.Top(line));
+    const double x1 = page.X(page.Left(line) + line.Width());
+    const double y1 = page.Y(page.Top(line) + line.Height());
     const double length = std::hypot(x1 - x0, y1 - y0);
     if (length == 0) return; // a point has no direction to point an arrow along
     const double ux = (x1 - x0) / length, uy = (y1 - y0) / length;
@@ -75,11 +75,11 @@ void WriteShapePath(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
     if (fills) out.WriteLn(page.Color(shape.Color) + " rg");
     const bool filled = fills && shape.Color != clTransparent;
 
-    const double xl = page.X(shape.AbsLeft()), yt = page.Y(shape.AbsTop());
-    const double xr = page.X(shape.AbsLeft() + shape.Width());
-    const double yb = page.Y(shape.AbsTop() + shape.Height());
-    const double xm = page.X(shape.AbsLeft() + shape.Width() / 2);
-    const double ym = page.Y(shape.AbsTop() + shape.Height() / 2);
+    const double xl = page.X(page.Left(shape)), yt = page.Y(page.Top(shape));
+    const double xr = page.X(page.Left(shape) + shape.Width());
+    const double yb = page.Y(page.Top(shape) + shape.Height());
+    const double xm = page.X(page.Left(shape) + shape.Width() / 2);
+    const double ym = page.Y(page.Top(shape) + shape.Height() / 2);
     switch (shape.Shape) {
     case skRectangle:
         out.WriteLn(e.xl + " " + e.yb + " ");

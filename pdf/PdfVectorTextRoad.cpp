@@ -5,7 +5,6 @@
 
 #include "pdf/PdfCanvas.h"
 #include "pdf/PdfFormat.h"
-#include "pdf/PdfFrameWidthOff.h"
 #include "pdf/PdfPageContext.h"
 #include "pdf/PdfSink.h"
 #include "pdf/PdfUnits.h"
@@ -25,18 +24,17 @@ void WriteMemoVector(PdfPageContext& page, TfrxView& view, PdfViewEdges& edges) 
     auto& memo = static_cast<TfrxCustomMemoView&>(view);
     PdfSink& out = page.Content();
     {
-        const FrameWidthOff frameOff(memo.Frame);
         // The memo's top-left corner lands on device pixel (0, 0), up to rounding; device pixels
         // become points at 0.75 / kScale, y upwards.
-        const int offsetX = -Round(memo.AbsLeft() * kScale);
-        const int offsetY = -Round(memo.AbsTop() * kScale);
+        const int offsetX = -Round(page.Left(memo) * kScale);
+        const int offsetY = -Round(page.Top(memo) * kScale);
         const double unit = kPointsPerPixel / kScale;
         out.WriteLn("q");
         out.WriteLn(frFloat2Str(unit) + " 0 0 " + frFloat2Str(-unit) + " " +
                     frFloat2Str(page.X(-static_cast<double>(offsetX) / kScale)) + " " +
                     frFloat2Str(page.Y(-static_cast<double>(offsetY) / kScale)) + " cm");
         PdfCanvas canvas(page, out);
-        memo.Draw(canvas, kScale, kScale, offsetX, offsetY);
+        memo.Draw(canvas, kScale, kScale, offsetX, offsetY, page.DrawOptions());
         canvas.Finish();
         out.WriteLn("Q");
     }

@@ -11,6 +11,7 @@
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
 #include "platform/RandomBytes.h"
+#include "report/TfrxDrawText.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"
 #include "report/TfrxReport.h"
@@ -39,7 +40,7 @@ std::vector<PdfOutlineItem> OutlineOf(const std::vector<TfrxPreviewPages::Outlin
 
 } // namespace
 
-TfrxPDFExport::TfrxPDFExport() = default;
+TfrxPDFExport::TfrxPDFExport() : m_layout(std::make_unique<TfrxDrawText>()) {}
 
 TfrxPDFExport::~TfrxPDFExport() {
     CloseOutput();
@@ -137,8 +138,12 @@ void TfrxPDFExport::StartPage(TfrxReportPage& page, int index) {
     const double width = page.Width() * kPointsPerPixel;
     const double height = page.Height() * kPointsPerPixel;
     writer.BeginPage(width, height, index);
-    m_page = std::make_unique<PdfPageContext>(writer, height, page.LeftMargin * 0.05,
-                                              page.TopMargin * 0.05);
+    // The views lie on paper with the page's origin at its margins (the right one on the even
+    // pages of mirrored margins).
+    const bool mirrored = page.MirrorMargins && index % 2 == 1;
+    m_page = std::make_unique<PdfPageContext>(
+        writer, *m_layout, height, page.LeftMargin * 0.05, page.TopMargin * 0.05,
+        (mirrored ? page.RightMargin : page.LeftMargin) * fr01cm, page.TopMargin * fr01cm);
     if (page.Color != clTransparent)
         writer.PageContent().Write(PdfFillRect(page.LeftMargin * kPointsPerMm,
                                                page.BottomMargin * kPointsPerMm,

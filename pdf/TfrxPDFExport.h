@@ -18,6 +18,7 @@ class PdfFileSink;
 class PdfPageContext;
 class PdfStreamSink;
 class TfrxComponent;
+class TfrxDrawText;
 class TfrxReportPage;
 class TfrxView;
 struct PdfOutlineItem;
@@ -90,6 +91,8 @@ private:
     std::unique_ptr<PdfPageContext> m_page;
     // The key of the current run's seal (Signer, or the one Start loaded), or none.
     std::shared_ptr<const PdfCmsSigner> m_signer;
+    // The layout engine the export's roads lay memo text out with.
+    std::unique_ptr<TfrxDrawText> m_layout;
     std::string m_documentID;
 };
 

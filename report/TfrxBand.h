@@ -19,7 +19,8 @@ public:
     int OriginalObjectsCount = -1;
 
     // A band draws nothing itself; its objects draw.
-    void Draw(Canvas&, Extended, Extended, Extended, Extended) override {}
+    void Draw(Canvas&, Extended, Extended, Extended, Extended,
+              const TfrxDrawOptions& = {}) override {}
 };
 
 class TfrxNullBand : public TfrxBand {

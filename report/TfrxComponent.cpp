@@ -55,6 +55,18 @@ Extended TfrxComponent::AbsTop() const {
     return m_top + m_parent->AbsTop();
 }
 
+Extended TfrxComponent::AbsLeftOn(Extended pageLeft) const {
+    if (dynamic_cast<const TfrxPage*>(this)) return pageLeft;
+    if (!m_parent) return m_left;
+    return m_left + m_parent->AbsLeftOn(pageLeft);
+}
+
+Extended TfrxComponent::AbsTopOn(Extended pageTop) const {
+    if (dynamic_cast<const TfrxPage*>(this)) return pageTop;
+    if (!m_parent) return m_top;
+    return m_top + m_parent->AbsTopOn(pageTop);
+}
+
 void TfrxComponent::SetFont(const TFont& font) {
     m_font = font; // fires OnOwnFontChange
     m_parentFont = false;

@@ -52,6 +52,10 @@ public:
 
     Extended AbsLeft() const;
     Extended AbsTop() const;
+    // The same with the page's origin at (pageLeft, pageTop) instead of the page's own position:
+    // where a drawing that puts the page on paper finds the object.
+    Extended AbsLeftOn(Extended pageLeft) const;
+    Extended AbsTopOn(Extended pageTop) const;
 
     bool Visible() const { return m_visible; }
     virtual void SetVisible(bool v) { m_visible = v; }

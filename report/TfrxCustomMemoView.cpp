@@ -80,13 +80,28 @@ bool TfrxCustomMemoView::HasPageMacros() const {
     return false;
 }
 
-void TfrxCustomMemoView::ExpandPageMacros() {
-    const std::string digits = std::to_string(TotalPages);
+namespace {
+
+void ExpandMacros(std::vector<std::u16string>& lines, int totalPages) {
+    const std::string digits = std::to_string(totalPages);
     const std::u16string total(digits.begin(), digits.end());
-    for (std::u16string& line : Memo) {
+    for (std::u16string& line : lines) {
         ReplaceAll(line, kTotalPagesMacro, total);
         ReplaceAll(line, kCopyNameMacro, {}); // no copy names are set in this system
     }
+}
+
+} // namespace
+
+void TfrxCustomMemoView::ExpandPageMacros() {
+    ExpandMacros(Memo, TotalPages);
+}
+
+std::vector<std::u16string> TfrxCustomMemoView::DrawnMemo(const TfrxDrawOptions& options) const {
+    std::vector<std::u16string> lines = Memo;
+    if (HasPageMacros())
+        ExpandMacros(lines, options.TotalPages >= 0 ? options.TotalPages : TotalPages);
+    return lines;
 }
 
 } // namespace cf

@@ -66,6 +66,9 @@ public:
     // Puts TotalPages in place of "[TotalPages#]" and the copy name (none is ever set) in place
     // of "[CopyName#]".
     void ExpandPageMacros();
+    // The lines a drawing with the options shows: Memo with the page macros put in place (the
+    // options' page count, or TotalPages).
+    std::vector<std::u16string> DrawnMemo(const TfrxDrawOptions& options) const;
 
     void BeforePrint() override;
     void GetData() override;
@@ -74,34 +77,41 @@ public:
 
     // Layout (drawing and measuring).
     void BeginDraw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
-                   Extended offsetY) override;
-    void Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
-              Extended offsetY) override;
-    // Feeds the memo's settings into the layout engine and lays the text out.
+                   Extended offsetY, const TfrxDrawOptions& options = {}) override;
+    void Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX, Extended offsetY,
+              const TfrxDrawOptions& options = {}) override;
+    TColor DrawnColor() const override { return Highlight.Active ? Highlight.Color : Color; }
+    // Feeds the memo's settings into the options' layout engine (or DrawTextEngine()) and lays
+    // Memo out as it stands.
     void SetDrawParams(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
-                       Extended offsetY);
+                       Extended offsetY, const TfrxDrawOptions& options = {});
     Extended CalcHeight() override;
     virtual Extended CalcWidth();
     Extended AdjustCalcHeight();
-    Extended AdjustCalcWidth();
+    Extended AdjustCalcWidth(const TfrxDrawOptions& options = {});
     std::u16string WrapText(bool wrapWords);
     void InitPart() override;
     Extended DrawPart() override;
     // The text DrawPart left for the next part (empty when all of it was kept).
     const std::u16string& RemainingPart() const { return m_partText; }
 
-    // The layout engine of the memo's report, or the process-wide one.
+    // The layout engine of the memo's report; a memo outside any report has one of its thread.
     TfrxDrawText& DrawTextEngine() const;
     // The font the text is laid out in: the highlight's while it is active.
     const TFont& LayoutFont() const { return Highlight.Active ? Highlight.Font : Font(); }
     // Configures `engine` for the memo's text, the one sequence every caller of the layout
     // uses: charset use, LayoutFont, options and gaps, then the scales and both rectangles, then
-    // the text, which it wraps. The caller holds the engine's lock.
+    // the text (Memo, or the lines given), which it wraps.
     void SetUpLayout(TfrxDrawText& engine, Extended scaleX, Extended scaleY,
                      const TRect& layoutRect, const TRect& deviceRect) const;
+    void SetUpLayout(TfrxDrawText& engine, Extended scaleX, Extended scaleY,
+                     const TRect& layoutRect, const TRect& deviceRect,
+                     const std::vector<std::u16string>& lines) const;
     // The text rectangle of the box (x, y)-(x1, y1) at the given scales: the box less the frame
-    // sides and the gaps, its right and bottom one pixel beyond the gap.
-    TRect TextRectIn(int x, int y, int x1, int y1, Extended scaleX, Extended scaleY) const;
+    // sides (as wide as the options draw them) and the gaps, its right and bottom one pixel
+    // beyond the gap.
+    TRect TextRectIn(int x, int y, int x1, int y1, Extended scaleX, Extended scaleY,
+                     const TfrxDrawOptions& options = {}) const;
 
 protected:
     // Text rectangle computed by BeginDraw.
@@ -110,6 +120,11 @@ protected:
     std::u16string m_partText;
 
 private:
+    // SetDrawParams with the lines to lay out.
+    void LayOut(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
+                Extended offsetY, const TfrxDrawOptions& options,
+                const std::vector<std::u16string>& lines);
+
     std::vector<std::u16string> m_savedMemo;
 };
 

@@ -3,6 +3,7 @@
 
 #include "platform/Canvas.h"
 #include "report/TfrxDrawText.h"
+#include "report/TfrxReport.h"
 #include "report/frxRound.h"
 
 #include <cmath>
@@ -35,30 +36,19 @@ CanvasPen PenOf(TfrxFrameStyle style) {
     return CanvasPen::Solid;
 }
 
-// Holds the layout lock for a scope, released also when the layout fails.
-class LayoutLock {
-public:
-    explicit LayoutLock(TfrxDrawText& engine) : m_engine(engine) { m_engine.Lock(); }
-    ~LayoutLock() { m_engine.Unlock(); }
-    LayoutLock(const LayoutLock&) = delete;
-    LayoutLock& operator=(const LayoutLock&) = delete;
-
-private:
-    TfrxDrawText& m_engine;
-};
-
 } // namespace
 
 void TfrxView::BeginDraw(Canvas&, Extended scaleX, Extended scaleY, Extended offsetX,
-                         Extended offsetY) {
+                         Extended offsetY, const TfrxDrawOptions& options) {
     m_scaleX = scaleX;
     m_scaleY = scaleY;
     m_offsetX = offsetX;
     m_offsetY = offsetY;
-    m_x = Round(offsetX + scaleX * AbsLeft());
-    m_y = Round(offsetY + scaleY * AbsTop());
-    m_x1 = Round(offsetX + scaleX * (AbsLeft() + Width()));
-    m_y1 = Round(offsetY + scaleY * (AbsTop() + Height()));
+    const Extended left = options.Left(*this), top = options.Top(*this);
+    m_x = Round(offsetX + scaleX * left);
+    m_y = Round(offsetY + scaleY * top);
+    m_x1 = Round(offsetX + scaleX * (left + Width()));
+    m_y1 = Round(offsetY + scaleY * (top + Height()));
     if (Frame.DropShadow) {
         m_x1 -= Round(scaleX * Frame.ShadowWidth);
         m_y1 -= Round(scaleY * Frame.ShadowWidth);
@@ -69,8 +59,9 @@ void TfrxView::BeginDraw(Canvas&, Extended scaleX, Extended scaleY, Extended off
 
 void TfrxView::DrawBackground(Canvas& canvas) {
     const TRect box{m_x, m_y, m_x1, m_y1};
-    if (Color != clNone) {
-        canvas.SetBrush(Color, CanvasBrush::Solid);
+    const TColor color = DrawnColor();
+    if (color != clNone) {
+        canvas.SetBrush(color, CanvasBrush::Solid);
         canvas.FillRect(box);
     }
     if (BrushStyle != bsSolid && BrushStyle != bsClear) {
@@ -79,7 +70,7 @@ void TfrxView::DrawBackground(Canvas& canvas) {
     }
 }
 
-void TfrxView::DrawFrame(Canvas& canvas) {
+void TfrxView::DrawFrame(Canvas& canvas, const TfrxDrawOptions& options) {
     if (Frame.DropShadow) {
         const int sx = Round(m_scaleX * Frame.ShadowWidth);
         const int sy = Round(m_scaleY * Frame.ShadowWidth);
@@ -87,7 +78,7 @@ void TfrxView::DrawFrame(Canvas& canvas) {
         canvas.FillRect(TRect{m_x1, m_y + sy, m_x1 + sx, m_y1 + sy});
         canvas.FillRect(TRect{m_x + sx, m_y1, m_x1 + sx, m_y1 + sy});
     }
-    if (Frame.Typ.Empty() || Frame.Color() == clNone || Frame.Width() == 0) return;
+    if (Frame.Typ.Empty() || Frame.Color() == clNone || DrawnFrameWidth(options) == 0) return;
     auto side = [&](const TfrxFrameLine& line, Extended scale, int x0, int y0, int x1, int y1) {
         canvas.SetPen(Frame.Color(), std::max(1, Round(line.Width * scale)), PenOf(line.Style));
         canvas.MoveTo(x0, y0);
@@ -100,21 +91,22 @@ void TfrxView::DrawFrame(Canvas& canvas) {
 }
 
 void TfrxView::Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
-                    Extended offsetY) {
-    BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+                    Extended offsetY, const TfrxDrawOptions& options) {
+    BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY, options);
     DrawBackground(canvas);
-    DrawFrame(canvas);
+    DrawFrame(canvas, options);
 }
 
-// Every memo lays out through the shared engine: all engines share one lock, so a layout object
-// per report would add nothing but its own measuring canvas.
+// A memo lays out through its report's engine; the report is prepared and drawn on one thread.
 TfrxDrawText& TfrxCustomMemoView::DrawTextEngine() const {
-    return frxDrawText;
+    if (TfrxReport* report = Report()) return report->Layout();
+    thread_local TfrxDrawText withoutReport;
+    return withoutReport;
 }
 
-TRect TfrxCustomMemoView::TextRectIn(int x, int y, int x1, int y1, Extended scaleX,
-                                     Extended scaleY) const {
-    const Extended fw = Frame.Width();
+TRect TfrxCustomMemoView::TextRectIn(int x, int y, int x1, int y1, Extended scaleX, Extended scaleY,
+                                     const TfrxDrawOptions& options) const {
+    const Extended fw = DrawnFrameWidth(options);
     if (Frame.Typ.Contains(ftLeft)) x += Round((scaleX * fw - 1) / 2);
     if (Frame.Typ.Contains(ftRight)) x1 -= Round(scaleX * fw / 2);
     if (Frame.Typ.Contains(ftTop)) y += Round((scaleY * fw - 1) / 2);
@@ -124,9 +116,10 @@ TRect TfrxCustomMemoView::TextRectIn(int x, int y, int x1, int y1, Extended scal
 }
 
 void TfrxCustomMemoView::BeginDraw(Canvas& canvas, Extended scaleX, Extended scaleY,
-                                   Extended offsetX, Extended offsetY) {
-    TfrxView::BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
-    const TRect text = TextRectIn(m_x, m_y, m_x1, m_y1, scaleX, scaleY);
+                                   Extended offsetX, Extended offsetY,
+                                   const TfrxDrawOptions& options) {
+    TfrxView::BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY, options);
+    const TRect text = TextRectIn(m_x, m_y, m_x1, m_y1, scaleX, scaleY, options);
     m_textLeft = text.Left;
     m_textTop = text.Top;
     m_textRight = text.Right;
@@ -135,6 +128,12 @@ void TfrxCustomMemoView::BeginDraw(Canvas& canvas, Extended scaleX, Extended sca
 
 void TfrxCustomMemoView::SetUpLayout(TfrxDrawText& engine, Extended scaleX, Extended scaleY,
                                      const TRect& layoutRect, const TRect& deviceRect) const {
+    SetUpLayout(engine, scaleX, scaleY, layoutRect, deviceRect, Memo);
+}
+
+void TfrxCustomMemoView::SetUpLayout(TfrxDrawText& engine, Extended scaleX, Extended scaleY,
+                                     const TRect& layoutRect, const TRect& deviceRect,
+                                     const std::vector<std::u16string>& lines) const {
     engine.UseDefaultCharset = UseDefaultCharset;
     engine.SetFont(LayoutFont());
     engine.SetOptions(WordWrap, AllowHTMLTags, RTLReading, WordBreak, Clipped, Wysiwyg, Rotation);
@@ -142,18 +141,23 @@ void TfrxCustomMemoView::SetUpLayout(TfrxDrawText& engine, Extended scaleX, Exte
     // Output is not scaled for a printer beyond its resolution.
     const Extended printScale = 1;
     engine.SetDimensions(scaleX, scaleY, printScale, layoutRect, deviceRect);
-    engine.SetText(Memo);
+    engine.SetText(lines);
 }
 
 void TfrxCustomMemoView::SetDrawParams(Canvas& canvas, Extended scaleX, Extended scaleY,
-                                       Extended offsetX, Extended offsetY) {
-    TfrxDrawText& engine = DrawTextEngine();
-    if (Highlight.Active) Color = Highlight.Color; // Draw puts the memo's own colour back
+                                       Extended offsetX, Extended offsetY,
+                                       const TfrxDrawOptions& options) {
+    LayOut(canvas, scaleX, scaleY, offsetX, offsetY, options, Memo);
+}
 
+void TfrxCustomMemoView::LayOut(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
+                                Extended offsetY, const TfrxDrawOptions& options,
+                                const std::vector<std::u16string>& lines) {
+    TfrxDrawText& engine = options.Layout ? *options.Layout : DrawTextEngine();
     if (AutoWidth) {
         SetUpLayout(engine, 1, 1, kAutoWidthBox, kAutoWidthBox);
         const Extended oldWidth = Width();
-        const Extended newWidth = engine.CalcWidth() + AdjustCalcWidth();
+        const Extended newWidth = engine.CalcWidth() + AdjustCalcWidth(options);
         if (HAlign == haRight)
             SetLeft(Left() + oldWidth - newWidth);
         else if (HAlign == haCenter)
@@ -161,74 +165,38 @@ void TfrxCustomMemoView::SetDrawParams(Canvas& canvas, Extended scaleX, Extended
         SetWidth(newWidth);
     }
 
-    BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+    BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY, options);
     const TRect deviceRect{m_textLeft, m_textTop, m_textRight, m_textBottom};
-    BeginDraw(canvas, 1, 1, 0, 0);
+    BeginDraw(canvas, 1, 1, 0, 0, options);
     const TRect layoutRect{m_textLeft, m_textTop, m_textRight, m_textBottom};
-    SetUpLayout(engine, scaleX, scaleY, layoutRect, deviceRect);
+    SetUpLayout(engine, scaleX, scaleY, layoutRect, deviceRect, lines);
     engine.SetParaBreaks(FirstParaBreak, LastParaBreak);
 }
 
-namespace {
-
-// Puts the page macros of a prepared memo's text in place for one drawing and the text back
-// afterwards, so a later drawing with another page count finds the macros again.
-class PageMacros {
-public:
-    explicit PageMacros(TfrxCustomMemoView& memo) : m_memo(memo) {
-        if (!memo.HasPageMacros()) return;
-        m_saved = memo.Memo;
-        m_restore = true;
-        memo.ExpandPageMacros();
-    }
-    ~PageMacros() {
-        if (m_restore) m_memo.Memo = std::move(m_saved);
-    }
-    PageMacros(const PageMacros&) = delete;
-    PageMacros& operator=(const PageMacros&) = delete;
-
-private:
-    TfrxCustomMemoView& m_memo;
-    std::vector<std::u16string> m_saved;
-    bool m_restore = false;
-};
-
-} // namespace
-
 void TfrxCustomMemoView::Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
-                              Extended offsetY) {
-    TfrxDrawText& engine = DrawTextEngine();
-    const PageMacros macros(*this);
-    const TColor savedColor = Color;
-    try {
-        LayoutLock lock(engine);
-        SetDrawParams(canvas, scaleX, scaleY, offsetX, offsetY);
-        TfrxView::BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
-        DrawBackground(canvas);
-        DrawFrame(canvas);
-        if (Underlines && Rotation == 0) {
-            canvas.SetPen(Frame.Color(), std::max(1, Round(Frame.Width() * scaleX)),
-                          CanvasPen::Solid);
-            const Extended lineHeight = engine.LineHeight();
-            const Extended top = m_y + (GapY - LineSpacing + 1) * scaleY;
-            for (int j = 1; lineHeight > 0; ++j) {
-                const int y = Round(top + j * lineHeight * scaleY);
-                if (y >= m_y1) break;
-                canvas.MoveTo(m_x, y);
-                canvas.LineTo(m_x1, y);
-            }
+                              Extended offsetY, const TfrxDrawOptions& options) {
+    TfrxDrawText& engine = options.Layout ? *options.Layout : DrawTextEngine();
+    LayOut(canvas, scaleX, scaleY, offsetX, offsetY, options, DrawnMemo(options));
+    TfrxView::BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY, options);
+    DrawBackground(canvas);
+    DrawFrame(canvas, options);
+    if (Underlines && Rotation == 0) {
+        canvas.SetPen(Frame.Color(), std::max(1, Round(DrawnFrameWidth(options) * scaleX)),
+                      CanvasPen::Solid);
+        const Extended lineHeight = engine.LineHeight();
+        const Extended top = m_y + (GapY - LineSpacing + 1) * scaleY;
+        for (int j = 1; lineHeight > 0; ++j) {
+            const int y = Round(top + j * lineHeight * scaleY);
+            if (y >= m_y1) break;
+            canvas.MoveTo(m_x, y);
+            canvas.LineTo(m_x1, y);
         }
-        engine.DrawText(canvas, HAlign, VAlign);
-    } catch (...) {
-        Color = savedColor;
-        throw;
     }
-    Color = savedColor;
+    engine.DrawText(canvas, HAlign, VAlign);
 }
 
 Extended TfrxCustomMemoView::CalcHeight() {
     TfrxDrawText& engine = DrawTextEngine();
-    LayoutLock lock(engine);
     TRect rect = kAutoWidthBox;
     if (!AutoWidth) {
         BeginDraw(engine.MeasuringCanvas(), 1, 1, 0, 0);
@@ -240,7 +208,6 @@ Extended TfrxCustomMemoView::CalcHeight() {
 
 Extended TfrxCustomMemoView::CalcWidth() {
     TfrxDrawText& engine = DrawTextEngine();
-    LayoutLock lock(engine);
     SetUpLayout(engine, 1, 1, kAutoWidthBox, kAutoWidthBox);
     return Round(engine.CalcWidth() + AdjustCalcWidth());
 }
@@ -254,9 +221,9 @@ Extended TfrxCustomMemoView::AdjustCalcHeight() {
     return result;
 }
 
-Extended TfrxCustomMemoView::AdjustCalcWidth() {
+Extended TfrxCustomMemoView::AdjustCalcWidth(const TfrxDrawOptions& options) {
     Extended result = 2 * GapX;
-    const Extended fw = Frame.Width();
+    const Extended fw = DrawnFrameWidth(options);
     if (Frame.Typ.Contains(ftLeft)) result += (fw - 1) / 2;
     if (Frame.Typ.Contains(ftRight)) result += fw / 2;
     if (Frame.DropShadow) result += Frame.ShadowWidth;
@@ -265,7 +232,6 @@ Extended TfrxCustomMemoView::AdjustCalcWidth() {
 
 std::u16string TfrxCustomMemoView::WrapText(bool wrapWords) {
     TfrxDrawText& engine = DrawTextEngine();
-    LayoutLock lock(engine);
     if (!wrapWords) {
         engine.SetOptions(WordWrap, AllowHTMLTags, RTLReading, WordBreak, Clipped, Wysiwyg,
                           Rotation);
@@ -283,7 +249,6 @@ void TfrxCustomMemoView::InitPart() {
 
 Extended TfrxCustomMemoView::DrawPart() {
     TfrxDrawText& engine = DrawTextEngine();
-    LayoutLock lock(engine);
     SetText(m_partText);
     // This part continues a paragraph when the part before ended inside one.
     FirstParaBreak = LastParaBreak;

@@ -1,32 +1,16 @@
-// Memo text layout: the shared layout object, its lock, its settings and the heights.
+// Memo text layout: its settings and the heights.
 #include "report/TfrxDrawText.h"
 
 #include "report/detail/LayoutMath.h"
-
-#include <mutex>
 
 namespace cf {
 namespace {
 
 using detail::Round;
 
-std::recursive_mutex& LayoutLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
-
 } // namespace
 
-TfrxDrawText frxDrawText;
-
 TfrxDrawText::TfrxDrawText() = default;
-
-void TfrxDrawText::Lock() {
-    LayoutLock().lock();
-}
-void TfrxDrawText::Unlock() {
-    LayoutLock().unlock();
-}
 
 void TfrxDrawText::SetFont(const TFont& font) {
     m_fontSize = font.Size();

@@ -21,15 +21,14 @@ inline constexpr int frxLastLine = 2;
 // Adds k unit steps of `step` to the entries lo..hi of `values`, halving the range each time.
 void SpreadSteps(int k, int lo, int hi, int step, int* values);
 
+// The layout object holds a memo's settings between its calls. Whoever lays text out owns one
+// and hands it to the code that draws (a report has one for preparing and drawing its memos, a
+// PDF export one for its run); nothing else shares it.
 class TfrxDrawText {
 public:
     TfrxDrawText();
     TfrxDrawText(const TfrxDrawText&) = delete;
     TfrxDrawText& operator=(const TfrxDrawText&) = delete;
-
-    // The one critical section every layout object shares.
-    void Lock();
-    void Unlock();
 
     void SetFont(const TFont& font);
     void SetOptions(bool wordWrap, bool htmlTags, bool rtlReading, bool wordBreak, bool clipped,
@@ -126,8 +125,5 @@ private:
     // Placement of the text block for drawing: origin and unit vectors along and across lines.
     double m_originX = 0, m_originY = 0, m_alongX = 1, m_alongY = 0, m_acrossX = 0, m_acrossY = 1;
 };
-
-// The shared layout object for objects without a report and for the PDF writer.
-extern TfrxDrawText frxDrawText;
 
 } // namespace cf

@@ -18,17 +18,17 @@ CanvasPen PenForStyle(TfrxFrameStyle style) {
     return style == fsDouble ? CanvasPen::Solid : CanvasPen::Dot;
 }
 
-void SelectFramePen(Canvas& canvas, const TfrxFrame& frame, Extended scale) {
-    canvas.SetPen(frame.Color(), std::max(1, Round(frame.Width() * scale)),
+void SelectFramePen(Canvas& canvas, const TfrxFrame& frame, Extended width, Extended scale) {
+    canvas.SetPen(frame.Color(), std::max(1, Round(width * scale)),
                   frame.Color() == clNone ? CanvasPen::Clear : PenForStyle(frame.Style()));
 }
 
 } // namespace
 
 void TfrxCustomLineView::Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
-                              Extended offsetY) {
-    BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
-    SelectFramePen(canvas, Frame, scaleX);
+                              Extended offsetY, const TfrxDrawOptions& options) {
+    BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY, options);
+    SelectFramePen(canvas, Frame, DrawnFrameWidth(options), scaleX);
     canvas.MoveTo(m_x, m_y);
     canvas.LineTo(m_x1, m_y1);
     const double length = std::hypot(m_x1 - m_x, m_y1 - m_y);
@@ -48,9 +48,9 @@ void TfrxCustomLineView::Draw(Canvas& canvas, Extended scaleX, Extended scaleY, 
 }
 
 void TfrxShapeView::Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
-                         Extended offsetY) {
-    BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
-    SelectFramePen(canvas, Frame, scaleX);
+                         Extended offsetY, const TfrxDrawOptions& options) {
+    BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY, options);
+    SelectFramePen(canvas, Frame, DrawnFrameWidth(options), scaleX);
     canvas.SetBrush(Color, Color == clNone ? CanvasBrush::Clear : CanvasBrush::Solid);
     const TRect box{m_x, m_y, m_x1, m_y1};
     const int midX = (m_x + m_x1) / 2, midY = (m_y + m_y1) / 2;

@@ -18,8 +18,8 @@ public:
     Extended ArrowWidth = 5;
     bool ArrowSolid = false;
 
-    void Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
-              Extended offsetY) override;
+    void Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX, Extended offsetY,
+              const TfrxDrawOptions& options = {}) override;
 };
 
 class TfrxLineView : public TfrxCustomLineView {

@@ -6,6 +6,7 @@
 #include "platform/script/TfsScript.h"
 #include "report/DesignStream.h"
 #include "report/ObjectCopy.h"
+#include "report/TfrxDrawText.h"
 #include "report/TfrxEngine.h"
 #include "report/TfrxExpressionCache.h"
 #include "report/TfrxPage.h"
@@ -43,7 +44,7 @@ TfrxReport::TfrxReport()
       m_expressionCache(std::make_unique<TfrxExpressionCache>()),
       m_engine(std::make_unique<TfrxEngine>(*this)),
       m_previewPages(std::make_unique<TfrxPreviewPages>(*this)),
-      m_timer(TApplication::Instance().CreateTimer()) {
+      m_layout(std::make_unique<TfrxDrawText>()), m_timer(TApplication::Instance().CreateTimer()) {
     m_timer->SetInterval(50);
     m_timer->SetEnabled(false);
     m_timer->OnTimer = [this] { OnTimerTick(); };

@@ -103,6 +103,8 @@ public:
     std::string ExpandExpressionsAnsi(const std::string& text, TfrxView* view);
 
     TfrxPreviewPages& PreviewPages() { return *m_previewPages; }
+    // The layout engine of the report's memos, for preparing and drawing them.
+    TfrxDrawText& Layout() { return *m_layout; }
     TfrxEngine& Engine() { return *m_engine; }
     TfrxExpressionCache& ExpressionCache() { return *m_expressionCache; }
     TfsScript& Script() { return *m_script; }
@@ -143,6 +145,7 @@ private:
     std::unique_ptr<TfrxExpressionCache> m_expressionCache;
     std::unique_ptr<TfrxEngine> m_engine;
     std::unique_ptr<TfrxPreviewPages> m_previewPages;
+    std::unique_ptr<TfrxDrawText> m_layout;
     std::unique_ptr<ITimer> m_timer;
     TfrxErrorList m_errors;
     TfrxView* m_currentView = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "report/TfrxComponent.h"
+#include "report/TfrxDrawOptions.h"
 
 namespace cf {
 
@@ -16,9 +17,10 @@ public:
     Extended ShiftAmount = 0;
     std::vector<TfrxReportComponent*> ShiftChildren;
 
-    // Draws the object on a canvas at the given scales, offsets in device pixels.
+    // Draws the object on a canvas at the given scales, offsets in device pixels. Drawing reads
+    // the object and never changes what it stores.
     virtual void Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
-                      Extended offsetY) = 0;
+                      Extended offsetY, const TfrxDrawOptions& options = {}) = 0;
     virtual void BeforePrint();
     virtual void GetData() {}
     virtual void AfterPrint();

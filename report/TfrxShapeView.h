@@ -14,8 +14,8 @@ public:
     // Corner size of a rounded rectangle in steps of 3.74 pixels (0: two steps).
     int Curve = 0;
 
-    void Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
-              Extended offsetY) override;
+    void Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX, Extended offsetY,
+              const TfrxDrawOptions& options = {}) override;
 };
 
 } // namespace cf

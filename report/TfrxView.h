@@ -34,14 +34,21 @@ public:
     void BeforePrint() override;
     void GetData() override;
     void AfterPrint() override;
-    void Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
-              Extended offsetY) override;
+    void Draw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX, Extended offsetY,
+              const TfrxDrawOptions& options = {}) override;
 
     // Computes the device box of the object for drawing at the given scales and offsets.
     virtual void BeginDraw(Canvas& canvas, Extended scaleX, Extended scaleY, Extended offsetX,
-                           Extended offsetY);
+                           Extended offsetY, const TfrxDrawOptions& options = {});
     virtual void DrawBackground(Canvas& canvas);
-    virtual void DrawFrame(Canvas& canvas);
+    // The drop shadow, and the frame's sides unless the options leave the frame out.
+    virtual void DrawFrame(Canvas& canvas, const TfrxDrawOptions& options = {});
+    // The fill colour a drawing shows.
+    virtual TColor DrawnColor() const { return Color; }
+    // The width the frame's lines have in a drawing with the options: none when left out.
+    Extended DrawnFrameWidth(const TfrxDrawOptions& options) const {
+        return options.FrameOff ? 0 : Frame.Width();
+    }
 
 protected:
     // Device box computed by BeginDraw: left, top, right, bottom, width and height in device

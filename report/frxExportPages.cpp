@@ -7,7 +7,6 @@
 #include "platform/Resources.h"
 #include "report/TfrxBand.h"
 #include "report/TfrxCustomExportFilter.h"
-#include "report/TfrxCustomMemoView.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxPictureView.h"
 #include "report/TfrxPreviewPages.h"
@@ -95,26 +94,21 @@ private:
         m_filter.Abandon();
     }
 
-    void ClosePage(TfrxReportPage& page, int i) {
-        m_filter.FinishPage(page, i);
-        page.SetLeft(0);
-        page.SetTop(0);
-    }
+    void ClosePage(TfrxReportPage& page, int i) { m_filter.FinishPage(page, i); }
 
     void ExportPageObjects(TfrxReportPage& pageRef, int i) {
         TfrxReportPage* page = &pageRef;
+        // The filter puts the page's origin at its margins (the right one on the even pages of
+        // mirrored margins); the background takes its place there.
         const bool mirrored = page->MirrorMargins && i % 2 == 1;
-        page->SetLeft((mirrored ? page->RightMargin : page->LeftMargin) * fr01cm);
-        page->SetTop(page->TopMargin * fr01cm);
-
-        // The page background travels as a picture object.
         auto background = std::make_unique<TfrxPictureView>();
         background->Name = "_pagebackground";
         background->Color = page->Color;
         background->Frame = page->Frame;
         background->Stretched = true;
         background->KeepAspectRatio = false;
-        background->SetBounds(page->Left(), page->Top(),
+        background->SetBounds((mirrored ? page->RightMargin : page->LeftMargin) * fr01cm,
+                              page->TopMargin * fr01cm,
                               page->Width() - (page->LeftMargin + page->RightMargin) * fr01cm,
                               page->Height() - (page->TopMargin + page->BottomMargin) * fr01cm);
         ExportObject(*background);
@@ -129,12 +123,8 @@ private:
     void ExportObject(TfrxComponent& object) {
         // Only the objects of data bands are exported then, and this system's reports have none.
         if (m_filter.DataOnly) return;
-        if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(&object)) {
-            if (memo->Highlight.Active) memo->SetFont(memo->Highlight.Font);
-            memo->TotalPages = m_pages.Count();
-            memo->CopyNo = 1;
-            memo->ExpandPageMacros();
-        }
+        // The filter reads the object as the store made it: a memo's highlight and page macros
+        // (the store gives it the page count) are for the drawing to apply.
         m_filter.ExportObject(object);
         if (m_report.Terminated) throw EExportTerminated();
     }

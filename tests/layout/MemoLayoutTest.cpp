@@ -26,10 +26,8 @@ TEST(MemoLayoutTest, TextRectangleOfTheBodyMemo) {
     ASSERT_NEAR(body.AbsLeft(), 45.35436, 1e-9);
     RecordingCanvas canvas;
     TfrxDrawText& engine = body.DrawTextEngine();
-    engine.Lock();
     body.SetDrawParams(canvas, 1, 1, 0, 0);
     const TRect layout = engine.LayoutRect();
-    engine.Unlock();
     EXPECT_EQ(layout.Left, 47);   // Round(45.35436) + GapX
     EXPECT_EQ(layout.Right, 751); // Round(752.12647) - GapX + 1
     EXPECT_EQ(layout.Width(), 704);
@@ -62,10 +60,8 @@ TEST_P(TextRectTest, DrawingMeasuringAndTheTextRoadAgree) {
     memo.Frame.DropShadow = c.Shadow;
     RecordingCanvas canvas;
     TfrxDrawText& engine = memo.DrawTextEngine();
-    engine.Lock();
     memo.SetDrawParams(canvas, 3, 3, 0, 0);
     const TRect device = engine.DeviceRect(), layout = engine.LayoutRect();
-    engine.Unlock();
     auto text = [](const TRect& r) {
         return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," +
                std::to_string(r.Right) + "," + std::to_string(r.Bottom);
@@ -110,11 +106,9 @@ TEST(MemoLayoutTest, ActiveHighlightFontIsTheLayoutFont) {
     EXPECT_GT(title.CalcHeight(), plain);
     RecordingCanvas canvas;
     TfrxDrawText& engine = title.DrawTextEngine();
-    engine.Lock();
     title.SetDrawParams(canvas, 1, 1, 0, 0);
     EXPECT_EQ(engine.FontSize(), title.Highlight.Font.Size());
-    engine.Unlock();
-    EXPECT_EQ(title.Color, clRed); // Draw puts the memo's own colour back afterwards
+    EXPECT_EQ(title.DrawnColor(), clRed); // the memo's own colour stays as stored
 }
 
 TEST(MemoLayoutTest, ConsentBodyStretchesToItsLinesAndWrapsGreedily) {
