@@ -105,7 +105,10 @@ public:
     RecordExporter(OutputFormat& format, const std::vector<std::string>& recordFiles,
                    std::function<void(size_t, RecordOutcome)> done)
         : m_format(format), m_recordFiles(recordFiles), m_done(std::move(done)),
-          m_dm(Tdm::Create()) {}
+          m_dm(Tdm::Create()) {
+        // Every file the data module's export writes waits in the batch.
+        m_dm->PdfExport().SinkFactory = m_batch.Sinks();
+    }
 
     void Export(const PendingRecord& record) {
         std::string path;
@@ -146,7 +149,7 @@ private:
     OutputFormat& m_format;
     const std::vector<std::string>& m_recordFiles;
     std::function<void(size_t, RecordOutcome)> m_done;
-    PdfFileBatch m_batch; // opened before and closed after every export of the data module
+    PdfFileBatch m_batch; // made before and dropped after the data module
     std::unique_ptr<Tdm> m_dm;
     std::vector<Waiting> m_waiting;
     std::chrono::steady_clock::time_point m_batchStart;

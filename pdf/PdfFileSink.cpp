@@ -73,9 +73,11 @@ PdfFileSink::PdfFileSink(PdfFileSink&& other) noexcept
     : m_fileName(std::move(other.m_fileName)), m_baseName(std::move(other.m_baseName)),
       m_folder(std::move(other.m_folder)), m_file(std::move(other.m_file)),
       m_tempName(std::exchange(other.m_tempName, {})), m_direct(other.m_direct),
-      m_unnamed(std::exchange(other.m_unnamed, false)) {}
+      m_unnamed(std::exchange(other.m_unnamed, false)),
+      m_batch(std::exchange(other.m_batch, nullptr)) {}
 
-PdfFileSink::PdfFileSink(const std::string& fileName) : m_fileName(fileName) {
+PdfFileSink::PdfFileSink(const std::string& fileName, PdfFileBatch* batch)
+    : m_fileName(fileName), m_batch(batch) {
     const Exception cannotCreate("Cannot create file " + fileName);
     const std::size_t slash = fileName.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
@@ -184,7 +186,7 @@ void PdfFileSink::Finish() {
             if (!m_file.Close()) throw Exception("Stream write error");
             return;
         }
-        if (PdfFileBatch* batch = PdfFileBatch::Current()) {
+        if (PdfFileBatch* batch = m_batch) {
             batch->m_files.push_back(
                 std::unique_ptr<PdfFileSink>(new PdfFileSink(std::move(*this))));
             return;
@@ -198,17 +200,18 @@ void PdfFileSink::Finish() {
     }
 }
 
-PdfFileBatch*& PdfFileBatch::Current() {
-    thread_local PdfFileBatch* current = nullptr;
-    return current;
+PdfSinkFactory DurableFileSinks() {
+    return [](const std::string& fileName) { return std::make_unique<PdfFileSink>(fileName); };
 }
 
-PdfFileBatch::PdfFileBatch() : m_outer(Current()) {
-    Current() = this;
-}
+PdfFileBatch::PdfFileBatch() = default;
 
-PdfFileBatch::~PdfFileBatch() {
-    Current() = m_outer;
+PdfFileBatch::~PdfFileBatch() = default;
+
+PdfSinkFactory PdfFileBatch::Sinks() {
+    return [this](const std::string& fileName) {
+        return std::make_unique<PdfFileSink>(fileName, this);
+    };
 }
 
 std::vector<std::string> PdfFileBatch::Commit() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 
 namespace cf {
 
+class PdfFileBatch;
+
 // The bytes go to a temporary file created exclusively in the target's folder (unnamed where
 // the file system allows it, so that a killed process leaves nothing behind). Finish flushes it
 // to the disk and renames it over the target; until then the old file stays as it was, and a
@@ -18,12 +21,13 @@ namespace cf {
 // target is replaced, never followed. A target that is a device or a pipe (/dev/stdout) is
 // written directly.
 //
-// While a PdfFileBatch is open on the thread, Finish hands the written file to the batch instead,
-// which makes it durable and puts it under its name later, together with the others.
+// A sink made for a batch (PdfFileBatch::Sinks) hands the written file to the batch on Finish
+// instead, which makes it durable and puts it under its name later, together with the others.
 class PdfFileSink : public PdfSink {
 public:
-    // Raises cf::Exception "Cannot create file <name>" when the file cannot be created.
-    explicit PdfFileSink(const std::string& fileName);
+    // Raises cf::Exception "Cannot create file <name>" when the file cannot be created. A sink
+    // given a batch enlists its file there when finished; the batch must outlive the sink.
+    explicit PdfFileSink(const std::string& fileName, PdfFileBatch* batch = nullptr);
     ~PdfFileSink() override;
     PdfFileSink(const PdfFileSink&) = delete;
     PdfFileSink& operator=(const PdfFileSink&) = delete;
@@ -35,7 +39,7 @@ public:
     // write error" when that fails, leaving the old file.
     void Finish() override;
     // Drops what was written: the temporary file goes, the old file stays.
-    void Abandon() noexcept;
+    void Abandon() noexcept override;
 
     const std::string& FileName() const { return m_fileName; }
 
@@ -76,14 +80,20 @@ private:
     bool m_direct = false;  // a device or pipe written in place
     bool m_unnamed = false; // created with O_TMPFILE, named only when finished
     std::vector<char> m_buffer;
+    PdfFileBatch* m_batch = nullptr;
 };
 
-// Files finished together. While a batch is open, every file sink finished on the same thread
-// hands it its file: written, but neither durable nor under its name yet (unnamed where the file
-// system allows, so that a killed process leaves nothing behind; the old file stays as it was).
-// Commit then makes them all durable with one sync of their file system (a lone file syncs by
-// itself) and one of each folder, instead of two waits for the disk per file. Batches nest; the
-// innermost one takes the files.
+// Makes the sink an export writes the named file (a host path) through.
+using PdfSinkFactory = std::function<std::unique_ptr<PdfSink>(const std::string& fileName)>;
+
+// The factory of single files: each one durable and under its name when finished.
+PdfSinkFactory DurableFileSinks();
+
+// Files finished together. Every sink the batch's factory makes hands it its file when finished:
+// written, but neither durable nor under its name yet (unnamed where the file system allows, so
+// that a killed process leaves nothing behind; the old file stays as it was). Commit then makes
+// them all durable with one sync of their file system (a lone file syncs by itself) and one of
+// each folder, instead of two waits for the disk per file.
 class PdfFileBatch {
 public:
     PdfFileBatch();
@@ -95,6 +105,9 @@ public:
     // The files handed over and not committed yet.
     std::size_t Size() const { return m_files.size(); }
 
+    // Makes sinks whose files this batch takes; the batch must outlive them.
+    PdfSinkFactory Sinks();
+
     // Syncs the files' data to the disk, renames each over its target and syncs each folder.
     // Gives the names (as the sinks were given them) of the files that did not reach their
     // place; their old files stay. The batch is empty afterwards.
@@ -102,10 +115,8 @@ public:
 
 private:
     friend class PdfFileSink;
-    static PdfFileBatch*& Current();
 
     std::vector<std::unique_ptr<PdfFileSink>> m_files;
-    PdfFileBatch* m_outer;
 };
 
 } // namespace cf

@@ -116,7 +116,8 @@ bool TfrxPDFExport::Start() {
         startOffset = at > 0 ? std::int64_t(at) : 0;
     } else {
         try {
-            m_file = std::make_unique<PdfFileSink>(MapDrivePath(FileName));
+            const std::string path = MapDrivePath(FileName);
+            m_file = SinkFactory ? SinkFactory(path) : std::make_unique<PdfFileSink>(path);
         } catch (const Exception&) {
             throw Exception("Cannot create file " + FileName);
         }

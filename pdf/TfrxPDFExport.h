@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "pdf/PdfFileSink.h"
 #include "pdf/PdfOptions.h"
 #include "report/TfrxCustomExportFilter.h"
 
@@ -14,7 +15,6 @@ namespace cf {
 class IShellOpener;
 class PdfCmsSigner;
 class PdfDocumentWriter;
-class PdfFileSink;
 class PdfPageContext;
 class PdfStreamSink;
 class TfrxComponent;
@@ -59,6 +59,10 @@ public:
     std::string FixedGuid;
     std::optional<std::tm> FixedTime;
 
+    // Makes the sink the file is written through (not stored); empty: a durable single file
+    // (DurableFileSinks). A bulk run hands over its batch's factory.
+    PdfSinkFactory SinkFactory;
+
     // "Open after export": the desktop opener the GUI installs (none: nothing is opened).
     static void SetShellOpener(std::unique_ptr<IShellOpener> opener);
 
@@ -85,7 +89,7 @@ private:
     std::vector<PdfOutlineItem> OutlineItems() const;
     void CloseOutput() noexcept;
 
-    std::unique_ptr<PdfFileSink> m_file;
+    std::unique_ptr<PdfSink> m_file;
     std::unique_ptr<PdfStreamSink> m_callerStream;
     std::unique_ptr<PdfDocumentWriter> m_writer;
     std::unique_ptr<PdfPageContext> m_page;

@@ -770,7 +770,7 @@ void TfrxPreviewForm::Export(TfrxCustomExportFilter* filter) {
     try {
         saved = m_report.PreviewPages().Export(filter);
     } catch (const std::exception& e) {
-        // Errors of the framework are shown by the export itself; anything else ends here.
+        // The export's failure, with the user's message, is shown here.
         m_progress.reset();
         ShowError(e.what());
     }

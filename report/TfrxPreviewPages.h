@@ -48,7 +48,10 @@ public:
         m_aliasOfTemplate.clear();
     }
 
-    // Exports the pages with a filter (dialog, page selection, page loop).
+    // Exports the pages with a filter (dialog, page selection, page loop). False when there is
+    // no filter or its dialog was cancelled. A failure raises cf::Exception with the user's
+    // message; showing it is the caller's part (the preview's error box, the batch front end's
+    // standard error).
     bool Export(TfrxCustomExportFilter* filter);
 
     // The alias a template object's copy has; empty when it has none.

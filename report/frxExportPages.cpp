@@ -4,7 +4,6 @@
 #include "platform/Application.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
-#include "platform/Resources.h"
 #include "report/TfrxBand.h"
 #include "report/TfrxCustomExportFilter.h"
 #include "report/TfrxPage.h"
@@ -147,18 +146,13 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* filter) {
     m_report.Terminated = false;
     std::vector<std::string> selection;
     frxParsePageNumbers(filter->PageNumbers, selection, Count());
-    bool result = true;
+    // A failure leaves as the framework's error with the user's message; the caller shows it.
     try {
         DocumentExport(*this, m_report, *filter, selection).Run();
     } catch (const EExportTerminated&) {
-        result = true;
-    } catch (const Exception& e) {
-        result = false;
-        m_report.Errors().Clear();
-        m_report.Errors().Add(e.what());
-        m_report.ShowErrors(frxGet("clErrors") + "\r\n" + m_report.Errors().Text());
+        // cancelled by the user: what was written so far stands
     }
-    return result;
+    return true;
 }
 
 } // namespace cf

@@ -65,7 +65,7 @@ public:
                       std::to_string(static_cast<int>(page.Top())));
     }
     void ExportObject(TfrxComponent& object) override {
-        // The background object sits at the page origin, which the loop has moved by the margins.
+        // The background object sits at the page's margins, where the page's origin lies on paper.
         Log.push_back("Object " + object.Name +
                       (object.Name == "_pagebackground"
                            ? " at " + std::to_string(static_cast<int>(object.Left())) + "," +
@@ -169,7 +169,7 @@ TEST_F(ThreePageExport, InvalidSelectionLeavesBeforeStart) {
 
 TEST_F(ThreePageExport, StartFailingShowsTheErrorAndRunsNothingElse) {
     m_filter.FailStart = true;
-    EXPECT_FALSE(m_report.PreviewPages().Export(&m_filter));
+    EXPECT_FALSE(test::ExportShowingErrors(m_report, m_filter));
     EXPECT_EQ(m_filter.Log, std::vector<std::string>{"Start"});
     ASSERT_EQ(m_box.Messages().size(), 1u);
     EXPECT_EQ(m_box.Messages()[0].Text,
@@ -195,14 +195,15 @@ TEST_F(ThreePageExport, ErrorOnPageTwoFinishesThatPageAndTheDocument) {
         }
     } filter;
     filter.OnBeginExport = m_filter.OnBeginExport;
-    EXPECT_FALSE(m_report.PreviewPages().Export(&filter));
+    EXPECT_FALSE(test::ExportShowingErrors(m_report, filter));
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(filter.Log.back(), "Finish");
     EXPECT_EQ(filter.Log[filter.Log.size() - 2], "FinishPage 1");
     EXPECT_EQ(std::count(filter.Log.begin(), filter.Log.end(), "StartPage 2 at 0,0"), 0);
     ASSERT_EQ(m_box.Messages().size(), 1u);
     EXPECT_NE(m_box.Messages()[0].Text.find("object failed"), std::string::npos);
-    EXPECT_EQ(m_report.Errors().Text(), "object failed\r\n");
+    // The failure reached the caller alone: the export keeps no list of its own.
+    EXPECT_TRUE(m_report.Errors().Empty()) << m_report.Errors().Text();
 }
 
 TEST_F(ThreePageExport, CancelAfterThePageBackgroundEndsQuietly) {

@@ -73,13 +73,17 @@ protected:
         ASSERT_EQ(m_report.PreviewPages().Count(), 3);
     }
 
-    // Runs the export without a dialog into out.pdf.
-    bool Export(TfrxPDFExport& pdf, const std::string& pages = "") {
+    // Sets the export up to run without a dialog into out.pdf.
+    void SetUpExport(TfrxPDFExport& pdf, const std::string& pages = "") {
         pdf.Report = &m_report;
         pdf.ShowDialog = false;
         pdf.ShowProgress = true;
         pdf.FileName = Out().string();
         pdf.PageNumbers = pages;
+    }
+    // Runs it.
+    bool Export(TfrxPDFExport& pdf, const std::string& pages = "") {
+        SetUpExport(pdf, pages);
         return m_report.PreviewPages().Export(&pdf);
     }
     fs::path Out() const { return m_dir.Path() / "out.pdf"; }
@@ -128,7 +132,7 @@ TEST_F(ThreePagePdf, MissingFolderReportsTheFileThatCouldNotBeCreated) {
     pdf.ShowDialog = false;
     const fs::path target = m_dir.Path() / "missing" / "x.pdf";
     pdf.FileName = target.string();
-    EXPECT_FALSE(m_report.PreviewPages().Export(&pdf));
+    EXPECT_FALSE(test::ExportShowingErrors(m_report, pdf));
     ASSERT_EQ(m_box.Messages().size(), 1u);
     const std::string& text = m_box.Messages()[0].Text;
     EXPECT_EQ(text.rfind("A aparut urmatoarea eroare:\r\nCannot create file ", 0), 0u) << text;
@@ -139,7 +143,8 @@ TEST_F(ThreePagePdf, MissingFolderReportsTheFileThatCouldNotBeCreated) {
 
 TEST_F(ThreePagePdf, ErrorOnPageTwoLeavesAFinishedFileAndIsReported) {
     FailingOnPageTwo pdf;
-    EXPECT_FALSE(Export(pdf));
+    SetUpExport(pdf);
+    EXPECT_FALSE(test::ExportShowingErrors(m_report, pdf));
     ASSERT_EQ(m_box.Messages().size(), 1u);
     EXPECT_EQ(m_box.Messages()[0].Text, "A aparut urmatoarea eroare:\r\npage two failed\r\n");
     std::string details;
@@ -207,7 +212,7 @@ protected:
     }
     void TearDown() override { TfrxPDFExportDialog::SetFactory({}); }
 
-    bool Export() { return m_report.PreviewPages().Export(&m_pdf); }
+    bool Export() { return test::ExportShowingErrors(m_report, m_pdf); }
     std::string FileBytes() const { return test::ReadFile(Out()); }
 
     ScriptedDialog::Script m_script;

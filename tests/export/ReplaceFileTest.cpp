@@ -83,7 +83,7 @@ protected:
         pdf.ShowDialog = false;
         pdf.ShowProgress = false;
         pdf.FileName = file.string();
-        return m_report.PreviewPages().Export(&pdf);
+        return test::ExportShowingErrors(m_report, pdf);
     }
 
     // Every name in the folder other than the expected ones.
