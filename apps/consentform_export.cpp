@@ -26,6 +26,25 @@ constexpr int kExitExportFailed = static_cast<int>(cf::RunStage::Export);
 static_assert(static_cast<int>(cf::RunStage::Record) == 1 &&
               static_cast<int>(cf::RunStage::Preparation) == 3 && kExitExportFailed == 4);
 
+// The names of the output formats: "pdf".
+std::string FormatNames() {
+    std::string names;
+    for (const cf::OutputFormatEntry& entry : cf::OutputFormats())
+        names += (names.empty() ? "" : ", ") + std::string(entry.Name);
+    return names;
+}
+
+// The output format that --format names (pdf without one), read before the format's own flags.
+std::string FormatName(int argc, char** argv) {
+    std::string name = "pdf";
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--format") name = argv[i + 1];
+        if (arg == "--format" || arg == "-o" || arg == "--jobs" || arg == "--pages") ++i;
+    }
+    return name;
+}
+
 // The usage text: the program's own options, then one line per option of the output format.
 std::string Usage(const cf::OutputFormat& format) {
     return "usage: consentform-export [options] [RECORD-FILE...]\n"
@@ -41,8 +60,10 @@ std::string Usage(const cf::OutputFormat& format) {
            "  --jobs N              with record files: N worker processes (default 1); the "
            "written\n"
            "                        paths are then printed in the order they are done\n"
-           "  --pages all|current|LIST   page selection, LIST such as 1,3,5-12\n" +
-           format.FlagHelp();
+           "  --pages all|current|LIST   page selection, LIST such as 1,3,5-12\n"
+           "  --format NAME         output format, one of: " +
+           FormatNames() + " (default pdf); the options below are the " + format.Name() +
+           " format's\n" + format.FlagHelp();
 }
 
 int Usage(const cf::OutputFormat& format, const std::string& message) {
@@ -60,7 +81,11 @@ int ExitCode(const std::vector<cf::RecordOutcome>& outcomes) {
 
 static int RunExport(int argc, char** argv) {
     // Options are checked before anything runs, so a bad one writes nothing.
-    const std::shared_ptr<cf::OutputFormat> format = cf::MakeOutputFormat("pdf");
+    const std::string formatName = FormatName(argc, argv);
+    const std::shared_ptr<cf::OutputFormat> format = cf::MakeOutputFormat(formatName);
+    if (!format)
+        return Usage(*cf::MakeOutputFormat("pdf"),
+                     "unknown output format " + formatName + " (" + FormatNames() + ")");
     std::string outputFile;
     int jobs = 1;
     std::vector<std::string> recordFiles;
@@ -71,8 +96,9 @@ static int RunExport(int argc, char** argv) {
             return 0;
         }
         const bool formatFlag = format->HasFlag(arg);
-        const bool takesValue = formatFlag ? format->FlagTakesValue(arg)
-                                           : (arg == "-o" || arg == "--jobs" || arg == "--pages");
+        const bool takesValue =
+            formatFlag ? format->FlagTakesValue(arg)
+                       : (arg == "-o" || arg == "--jobs" || arg == "--pages" || arg == "--format");
         if (!formatFlag && !takesValue) {
             if (arg.empty() || arg[0] == '-') return Usage(*format, "unknown option " + arg);
             recordFiles.push_back(arg);
@@ -83,6 +109,7 @@ static int RunExport(int argc, char** argv) {
             if (i + 1 >= argc) return Usage(*format, "option " + arg + " needs a value");
             value = argv[++i];
         }
+        if (arg == "--format") continue; // read first
         if (arg == "-o") { // needed before the first record is read
             outputFile = value;
             continue;

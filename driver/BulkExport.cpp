@@ -65,6 +65,15 @@ std::optional<RunError> ExportRecord(Tdm& dm, const PendingRecord& record, Outpu
     return error;
 }
 
+// The file name with its extension (the part from the last '.' after the last '\\' or '/')
+// replaced.
+std::string WithExtension(const std::string& fileName, const char* extension) {
+    const size_t dot = fileName.rfind('.');
+    const size_t folder = fileName.find_last_of("\\/");
+    const bool hasOne = dot != std::string::npos && (folder == std::string::npos || dot > folder);
+    return (hasOne ? fileName.substr(0, dot) : fileName) + extension;
+}
+
 // True when a page selection is given, reads as numbers, and names none of the pages; an
 // unreadable one is left to the export, which reports it.
 bool SelectsNoPage(const OutputFormat& format, int pageCount) {
@@ -168,7 +177,10 @@ std::optional<RunError> ExportPreparedPage(Tdm& dm, OutputFormat& format,
         filter.KeepPartialDocument = false;
         filter.CurPage = format.CurrentPage();
         filter.PageNumbers = format.PageNumbers();
-        if (!fileName.empty()) filter.FileName = fileName;
+        if (!fileName.empty())
+            filter.FileName = fileName;
+        else if (&filter != &dm.PdfExport())
+            filter.FileName = WithExtension(dm.PdfExport().FileName, format.Extension());
         const int pageCount = report.PreviewPages().Count();
         if (SelectsNoPage(format, pageCount))
             return ExportError("the page selection \"" + format.PageNumbers() +
@@ -230,7 +242,7 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
             continue;
         }
         PendingRecord record{i, std::move(*read), {}};
-        record.FileName = OutputFileName(record.Record.Guarantor);
+        record.FileName = OutputFileName(record.Record.Guarantor, Format->Extension());
         if (!OutputDir.empty())
             record.FileName =
                 OutputDir + "/" + record.FileName.substr(record.FileName.rfind('\\') + 1);

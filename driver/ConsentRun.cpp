@@ -8,11 +8,11 @@
 
 namespace cf {
 
-std::string OutputFileName(const std::string& guarantorName) {
+std::string OutputFileName(const std::string& guarantorName, const char* extension) {
     std::string name = guarantorName;
     for (char& c : name)
         if (c == '\\' || c == '/') c = '_';
-    return std::string(kOutputDir) + "\\Halvor_" + name + ".pdf";
+    return std::string(kOutputDir) + "\\Halvor_" + name + extension;
 }
 
 std::optional<RunError> PrepareRecord(Tdm& dm, const ConsentRecord& record) {

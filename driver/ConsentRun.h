@@ -15,9 +15,9 @@ class Tdm;
 inline constexpr const char* kRecordFile = "C:\\FIR\\N";
 inline constexpr const char* kOutputDir = "C:\\Vantory";
 
-// "C:\Vantory\Halvor_" + name + ".pdf"; a "\" or "/" in the name becomes "_" so that the file
+// "C:\Vantory\Halvor_" + name + extension; a "\" or "/" in the name becomes "_" so that the file
 // always lands in the output folder.
-std::string OutputFileName(const std::string& guarantorName);
+std::string OutputFileName(const std::string& guarantorName, const char* extension = ".pdf");
 
 // Fills the variables from the record's line (param1..paramN, one per field, each a quoted script
 // literal), prepares the report once and presets the export's file name after the guarantor; the

@@ -15,8 +15,9 @@ class OutputFormat {
 public:
     virtual ~OutputFormat() = default;
 
-    // The format's name ("pdf").
+    // The format's name ("pdf") and the extension of its files (".pdf").
     virtual const char* Name() const = 0;
+    virtual const char* Extension() const = 0;
 
     // The command line. HasFlag: whether `flag` is one of the format's options; FlagTakesValue:
     // whether it takes the argument that follows it. SetFlag sets the option (value UTF-8, empty
@@ -35,7 +36,8 @@ public:
 
     // The filter that writes the data module's prepared report in this format, with the options
     // set (the PDF format's is the data module's own export; another format makes its own, which
-    // lives as long as the format).
+    // lives as long as the format). The export gives a filter other than the data module's PDF
+    // export the PDF export's preset file name with the format's extension.
     virtual TfrxCustomExportFilter& Filter(Tdm& dm) = 0;
 
     // The page selection, the same for every format: "all" (the default), "current" or a list

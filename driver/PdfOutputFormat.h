@@ -16,6 +16,7 @@ public:
     ~PdfOutputFormat() override;
 
     const char* Name() const override { return "pdf"; }
+    const char* Extension() const override { return ".pdf"; }
     bool HasFlag(std::string_view flag) const override;
     bool FlagTakesValue(std::string_view flag) const override;
     void SetFlag(std::string_view flag, const std::string& value) override;

@@ -147,6 +147,18 @@ TEST_F(BatchRun, OutputFolderThatCannotBeCreatedFailsTheExport) {
     EXPECT_NE(r.Stderr.find("Cannot create file"), std::string::npos) << r.Stderr;
 }
 
+TEST_F(BatchRun, FormatNamesTheOutputFormat) {
+    WriteRecord("Alpha;Beta;01.02.2018");
+    const fs::path out = m_drive.Path() / "out.pdf";
+    auto r = Run({"--format", "pdf", "-o", out.string()});
+    ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+    EXPECT_EQ(test::ReadFile(out).substr(0, 5), "%PDF-");
+    r = Run({"--format", "odt"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_NE(r.Stderr.find("unknown output format odt"), std::string::npos) << r.Stderr;
+    EXPECT_NE(Run({"--help"}).Stdout.find("--format NAME"), std::string::npos);
+}
+
 TEST_F(BatchRun, BadOptionsAreUsageErrorsAndWriteNothing) {
     WriteRecord("Alpha;Beta;01.02.2018");
     for (auto args : {std::vector<std::string>{"--frobnicate"}, {"-o"}, {"--pages", "1;2"}}) {
