@@ -40,8 +40,10 @@ struct PendingRecord {
 constexpr const char* kProgram = "consentform-export";
 
 void Report(const RunError& error) {
-    BulkProgress::ClearLine();
-    PrintRunError(error, kProgram);
+    // One write: the progress line is erased and the message takes its place, also while another
+    // worker's progress is drawn.
+    std::fprintf(stderr, "%s%s: %s\n", BulkProgress::LineEraser(), kProgram,
+                 error.ConsoleText().c_str());
 }
 
 void Report(const std::string& recordFile, RunError error) {

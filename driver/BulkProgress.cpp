@@ -91,9 +91,13 @@ bool BulkProgress::Shown() {
     return g_shownOn != nullptr;
 }
 
+const char* BulkProgress::LineEraser() {
+    return g_shownOn ? "\r\x1b[K" : "";
+}
+
 void BulkProgress::ClearLine() {
     if (!g_shownOn) return;
-    std::fputs("\r\x1b[K", g_shownOn);
+    std::fputs(LineEraser(), g_shownOn);
     std::fflush(g_shownOn);
 }
 

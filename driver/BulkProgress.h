@@ -36,6 +36,9 @@ public:
     // whatever else goes to the terminal first removes the line with ClearLine.
     static bool Shown();
     static void ClearLine();
+    // What erases the line ("\r" and erase-to-end) when one is shown, else "": for text written
+    // to the terminal's stream in one piece with it.
+    static const char* LineEraser();
 
     static Clock SteadyClock();
 

@@ -62,8 +62,4 @@ void ShowRunError(const RunError& error) {
                                                MessageResult::Ok);
 }
 
-void PrintRunError(const RunError& error, const char* program, std::FILE* stream) {
-    std::fprintf(stream, "%s: %s\n", program, error.ConsoleText().c_str());
-}
-
 } // namespace cf

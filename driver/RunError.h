@@ -1,7 +1,6 @@
 // The one error value of a run: which record, which stage, what the user is told.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,9 +27,9 @@ struct RunError {
 
     // The error box's text: "A aparut urmatoarea eroare:" CR LF, then each message and CR LF.
     std::string BoxText() const;
-    // The line the batch front end prints for it, without its newline: "RECORD-FILE: " and the
-    // message, or for a preparation "RECORD-FILE: preparation failed", the box text following
-    // on lines of its own. Control characters of the file's name are shown as '?'.
+    // What the batch front end prints after its name, without the last newline: the record file,
+    // ": " and the message, or for a preparation "preparation failed" and the box text on lines
+    // of its own. Control characters of the file's name are shown as '?'.
     std::string ConsoleText() const;
 };
 
@@ -42,7 +41,5 @@ RunError ExportError(std::string message);
 // Shows the error in the program's error box (caption "Eroare"), through the application's
 // message box: the GUI's when it runs, else standard error.
 void ShowRunError(const RunError& error);
-// Prints "program: " and the console text on the stream, ending the line.
-void PrintRunError(const RunError& error, const char* program, std::FILE* stream = stderr);
 
 } // namespace cf
