@@ -110,7 +110,7 @@ void PdfFileSink::OpenTemporary() {
     // through /proc, so without /proc the file is named from the start.
 #ifdef O_TMPFILE
     if (::access("/proc/self/fd", X_OK) == 0) {
-        m_file = Descriptor(::openat(m_folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        m_file = Descriptor(::openat(m_folder.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
         if (m_file) {
             m_unnamed = true;
             return;
@@ -120,7 +120,7 @@ void PdfFileSink::OpenTemporary() {
     for (int attempt = 0; attempt < kNameAttempts && !m_file; ++attempt) {
         const std::string name = "." + m_baseName + "." + RandomSuffix() + ".tmp";
         m_file = Descriptor(::openat(m_folder.Get(), name.c_str(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (m_file)
             m_tempName = name;
         else if (errno != EEXIST)
@@ -155,6 +155,34 @@ void PdfFileSink::Write(const char* data, std::size_t length) {
         return;
     }
     m_buffer.insert(m_buffer.end(), data, data + length);
+}
+
+void PdfFileSink::Overwrite(std::int64_t offset, std::string_view bytes) {
+    if (!m_file || m_direct || offset < 0) throw Exception("Stream write error");
+    Flush();
+    const char* data = bytes.data();
+    std::size_t length = bytes.size();
+    while (length > 0) {
+        const ssize_t n = ::pwrite(m_file.Get(), data, length, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw Exception("Stream write error");
+        data += n;
+        offset += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+void PdfFileSink::ReadBack(std::int64_t offset, char* out, std::size_t length) {
+    if (!m_file || m_direct || offset < 0) throw Exception("Stream read error");
+    Flush();
+    while (length > 0) {
+        const ssize_t n = ::pread(m_file.Get(), out, length, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw Exception("Stream read error");
+        out += n;
+        offset += n;
+        length -= static_cast<std::size_t>(n);
+    }
 }
 
 void PdfFileSink::PutInPlace() {

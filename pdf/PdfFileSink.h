@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pdf/PdfSink.h"
+#include "pdf/PdfPatchableSink.h"
 
 namespace cf {
 
@@ -23,7 +23,7 @@ class PdfFileBatch;
 //
 // A sink made for a batch (PdfFileBatch::Sinks) hands the written file to the batch on Finish
 // instead, which makes it durable and puts it under its name later, together with the others.
-class PdfFileSink : public PdfSink {
+class PdfFileSink : public PdfPatchableSink {
 public:
     // Raises cf::Exception "Cannot create file <name>" when the file cannot be created. A sink
     // given a batch enlists its file there when finished; the batch must outlive the sink.
@@ -40,6 +40,10 @@ public:
     void Finish() override;
     // Drops what was written: the temporary file goes, the old file stays.
     void Abandon() noexcept override;
+    // Change and read the temporary file before Finish; raise cf::Exception "Stream write
+    // error" or "Stream read error" (also for a device or pipe written directly).
+    void Overwrite(std::int64_t offset, std::string_view bytes) override;
+    void ReadBack(std::int64_t offset, char* out, std::size_t length) override;
 
     const std::string& FileName() const { return m_fileName; }
 

@@ -6,6 +6,7 @@
 #include "pdf/PdfFileSink.h"
 #include "pdf/PdfPageContext.h"
 #include "pdf/PdfPath.h"
+#include "pdf/PdfSignature.h"
 #include "pdf/PdfStreamSink.h"
 #include "pdf/PdfUnits.h"
 #include "platform/DrivePath.h"
@@ -89,6 +90,10 @@ void TfrxPDFExport::Abandon() noexcept {
 void TfrxPDFExport::CloseOutput() noexcept {
     m_page.reset();
     m_writer.reset();
+    m_signature.reset();
+    m_sealBuffer.reset();
+    m_signer.reset();
+    m_sealWidget = 0;
     m_callerStream.reset(); // the caller's stream stays open
     m_file.reset();         // drops an unfinished file, keeping the one it would replace
 }
@@ -104,15 +109,15 @@ bool TfrxPDFExport::Start() {
         FileName = DefaultPath + "\\" + FileName;
 
     if (PDFA && EncryptionOn()) throw Exception("A PDF/A file cannot be protected by a password");
-    if (!SignFile.empty()) PrepareSignature();
 
     CloseOutput();
+    if (!SignFile.empty()) PrepareSignature();
     PdfSink* sink = nullptr;
     std::int64_t startOffset = 0;
     if (Stream) {
         const auto at = Stream->tellp();
         m_callerStream = std::make_unique<PdfStreamSink>(*Stream);
-        sink = m_callerStream.get();
+        sink = m_sealBuffer ? static_cast<PdfSink*>(m_sealBuffer.get()) : m_callerStream.get();
         startOffset = at > 0 ? std::int64_t(at) : 0;
     } else {
         try {
@@ -122,6 +127,8 @@ bool TfrxPDFExport::Start() {
             throw Exception("Cannot create file " + FileName);
         }
         sink = m_file.get();
+        if (m_signature && !dynamic_cast<PdfPatchableSink*>(sink))
+            throw Exception("A sealed file cannot be written to " + FileName);
     }
     // A protected run keeps its settings on the filter: an empty owner password becomes the
     // user password, and the fonts are embedded as EmbedFontsIfProtected says.
@@ -139,6 +146,7 @@ void TfrxPDFExport::StartPage(TfrxReportPage& page, int index) {
     const double width = page.Width() * kPointsPerPixel;
     const double height = page.Height() * kPointsPerPixel;
     writer.BeginPage(width, height, index);
+    if (m_signature && m_sealWidget == 0) ReserveSealWidget();
     // The views lie on paper with the page's origin at its margins (the right one on the even
     // pages of mirrored margins).
     const bool mirrored = page.MirrorMargins && index % 2 == 1;
@@ -166,7 +174,9 @@ void TfrxPDFExport::Finish() {
     if (!m_writer) return;
     try {
         m_page.reset();
+        if (m_signature) WriteSealObjects();
         m_writer->Finish(OutlineItems());
+        if (m_signature) SealOutput();
         m_writer.reset();
         const bool ownFile = m_file != nullptr;
         // A write error on closing is reported, not lost.

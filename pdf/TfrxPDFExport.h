@@ -15,6 +15,8 @@ namespace cf {
 class IShellOpener;
 class PdfCmsSigner;
 class PdfDocumentWriter;
+class PdfMemorySink;
+class PdfSignature;
 class PdfPageContext;
 class PdfStreamSink;
 class TfrxComponent;
@@ -83,8 +85,14 @@ public:
     void AddLink(const std::string& url, const std::string& rect);
 
 private:
-    // Checks that a sealed file can be written and loads its key (TfrxPDFExportSign.cpp).
+    // The seal of the run (TfrxPDFExportSign.cpp). PrepareSignature checks that a sealed file
+    // can be written and loads its key; the widget's number is reserved on the first page, the
+    // signature dictionary and the widget are written before the writer finishes, and
+    // SealOutput fills the placeholders once the file is written to its end.
     void PrepareSignature();
+    void ReserveSealWidget();
+    void WriteSealObjects();
+    void SealOutput();
     // The outline of the prepared report, as the writer takes it.
     std::vector<PdfOutlineItem> OutlineItems() const;
     void CloseOutput() noexcept;
@@ -93,8 +101,11 @@ private:
     std::unique_ptr<PdfStreamSink> m_callerStream;
     std::unique_ptr<PdfDocumentWriter> m_writer;
     std::unique_ptr<PdfPageContext> m_page;
-    // The key of the current run's seal (Signer, or the one Start loaded), or none.
+    // The current run's seal (key, placeholders, buffer for a caller's stream), or none.
     std::shared_ptr<const PdfCmsSigner> m_signer;
+    std::unique_ptr<PdfSignature> m_signature;
+    std::unique_ptr<PdfMemorySink> m_sealBuffer;
+    int m_sealWidget = 0;
     // The layout engine the export's roads lay memo text out with.
     std::unique_ptr<TfrxDrawText> m_layout;
     std::string m_documentID;

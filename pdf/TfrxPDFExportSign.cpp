@@ -1,8 +1,15 @@
-// The PDF export's seal: the key named by the options.
+// The PDF export's seal: the key named by the options, the signature's objects in the file, and
+// the signature filled in once the file is written.
 #include "pdf/TfrxPDFExport.h"
 
+#include "pdf/PdfArchive.h"
 #include "pdf/PdfCmsSigner.h"
+#include "pdf/PdfDocumentWriter.h"
+#include "pdf/PdfFormat.h"
+#include "pdf/PdfMemorySink.h"
+#include "pdf/PdfSignature.h"
 #include "pdf/PdfSigningKey.h"
+#include "pdf/PdfStreamSink.h"
 #include "platform/CodePage.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
@@ -19,8 +26,60 @@ std::shared_ptr<const PdfCmsSigner> TfrxPDFExport::LoadSigner() const {
 
 void TfrxPDFExport::PrepareSignature() {
     if (EncryptionOn()) throw Exception("A sealed file cannot be protected by a password");
+    // The signed byte ranges count from the file's first byte, which must be the PDF's.
+    if (Stream && Stream->tellp() > 0)
+        throw Exception("A sealed file must begin its stream, which already holds data");
     m_signer = Signer ? Signer : LoadSigner();
-    throw Exception("Sealed files cannot be written yet");
+    m_signature = std::make_unique<PdfSignature>(m_signer);
+    if (Stream) m_sealBuffer = std::make_unique<PdfMemorySink>();
+}
+
+void TfrxPDFExport::ReserveSealWidget() {
+    // The first page carries the field's widget; its number is drawn now and its entry in the
+    // cross-reference table put when it is written.
+    PdfDocumentWriter& writer = Writer();
+    m_sealWidget = writer.ReserveObject();
+    writer.PageAnnots().WriteLn(ObjNumberRef(m_sealWidget));
+}
+
+void TfrxPDFExport::WriteSealObjects() {
+    PdfDocumentWriter& writer = Writer();
+    // The signing time: the tests' fixed local time (as UTC) or the clock, with its time zone.
+    std::tm time{};
+    long utcOffset = 0;
+    if (FixedTime) {
+        time = *FixedTime;
+    } else {
+        const std::time_t now = std::time(nullptr);
+        localtime_r(&now, &time);
+        utcOffset = time.tm_gmtoff;
+    }
+    const int dictionary = writer.NewObject();
+    writer.Write(m_signature->DictionaryObject(
+        dictionary, writer.Position(), "(" + PdfDateWithZone(time, utcOffset) + ")",
+        SignReason.empty() ? "" : writer.TextString(SignReason, dictionary),
+        SignLocation.empty() ? "" : writer.TextString(SignLocation, dictionary)));
+
+    // The widget's appearance, and the widget, whose number the first page drew (none when no
+    // page was exported).
+    const int appearance = writer.NewObject();
+    writer.Write(PdfSignature::AppearanceObject(appearance));
+    if (m_sealWidget == 0)
+        m_sealWidget = writer.NewObject();
+    else
+        writer.PlaceObject(m_sealWidget);
+    writer.Write(PdfSignature::WidgetObject(m_sealWidget, dictionary, 0, appearance));
+    writer.AddCatalogEntry(PdfSignature::AcroFormEntry(m_sealWidget));
+}
+
+void TfrxPDFExport::SealOutput() {
+    const std::int64_t end = Writer().Position();
+    if (m_sealBuffer) {
+        m_signature->Seal(*m_sealBuffer, end);
+        m_callerStream->Write(m_sealBuffer->Bytes());
+    } else {
+        m_signature->Seal(dynamic_cast<PdfPatchableSink&>(*m_file), end);
+    }
 }
 
 } // namespace cf
