@@ -1,6 +1,8 @@
 // The composite font objects of a font record, written at the end of the document.
 #include "pdf/PdfFontWriter.h"
 
+#include "pdf/PdfMemorySink.h"
+
 #include "pdf/PdfFontSubset.h"
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfOutput.h"
@@ -93,6 +95,22 @@ PdfStreamSettings PdfFontWriter::StreamSettings() const {
     return settings;
 }
 
+std::string PdfFontWriter::LiteralString(std::string_view text, int objNumber) const {
+    if (!m_settings.EncryptionOn) return "(" + std::string(text) + ")";
+    // Encrypted as every string of the document: under the object's key (RC4), or under the
+    // file key with an IV of its own (AES-256), written in hexadecimal.
+    PdfMemorySink sink;
+    EncryptStream(m_settings.Encryption, text, sink, m_settings.FileKey, objNumber);
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out = "<";
+    for (const char c : sink.Bytes()) {
+        const auto b = static_cast<unsigned char>(c);
+        out += hex[b >> 4];
+        out += hex[b & 0xF];
+    }
+    return out + ">";
+}
+
 // `name` is the family's PDF name, `fontName` the one the font goes by (with a subset's tag).
 void PdfFontWriter::WriteDescriptor(const TfrxPDFFont& font, const std::string& name,
                                     int programObject, const std::string& fontName,
@@ -176,7 +194,8 @@ void PdfFontWriter::WriteFont(TfrxPDFFont& font) {
     const int systemInfo = NewObject();
     m_out.WriteLn(ObjNumber(systemInfo));
     m_out.WriteLn("<<");
-    m_out.WriteLn("/Registry (Adobe) /Ordering (Identity) /Supplement 0");
+    m_out.WriteLn("/Registry " + LiteralString("Adobe", systemInfo) + " /Ordering " +
+                  LiteralString("Identity", systemInfo) + " /Supplement 0");
     m_out.WriteLn(">>");
     m_out.WriteLn("endobj");
 

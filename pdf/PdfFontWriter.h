@@ -51,6 +51,8 @@ public:
 private:
     int NewObject();
     PdfStreamSettings StreamSettings() const;
+    // A literal string of object objNumber: "(text)", or encrypted as the document's strings are.
+    std::string LiteralString(std::string_view text, int objNumber) const;
     void WriteDescriptor(const TfrxPDFFont& font, const std::string& name, int programObject,
                          const std::string& fontName, int cidSetObject);
 

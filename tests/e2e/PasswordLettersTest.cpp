@@ -95,3 +95,37 @@ TEST_F(RecordPasswords, Rc4PasswordWithLettersPdfDocEncodingLacksIsAUsageError) 
 
 } // namespace
 } // namespace cf
+
+namespace cf {
+namespace {
+
+// The strings of the font's CIDSystemInfo are encrypted like every other string: decrypted by a
+// reader they read "Adobe" and "Identity", and mutool finds nothing to warn about.
+class ProtectedFontNames : public test::SampleRecordExport,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProtectedFontNames, DecryptToTheirNames) {
+    auto r = Export({"--encryption", GetParam(), "--user-password", "USER", "--vector-text"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+    const std::string plain = (m_drive.Path() / "plain.pdf").string();
+    auto decrypt = test::Run("/usr/bin/qpdf", {"--password=USER", "--decrypt", "--qdf",
+                                               "--object-streams=disable", Out().string(), plain});
+    ASSERT_EQ(decrypt.ExitCode, 0) << decrypt.Stderr;
+    // qpdf's QDF form writes the dictionary's keys one a line, in order.
+    const std::string bytes = test::ReadFile(plain);
+    const std::string systemInfo =
+        "<<\n  /Ordering (Identity)\n  /Registry (Adobe)\n  /Supplement 0\n>>";
+    std::size_t found = 0;
+    for (std::size_t at = 0; (at = bytes.find(systemInfo, at)) != std::string::npos; ++at)
+        ++found;
+    EXPECT_EQ(found, 3u) << "one for each style of the form's font";
+    auto show = test::Run("/usr/bin/mutool", {"draw", "-p", "USER", "-F", "txt", "-o", "/dev/null",
+                                              Out().string()});
+    EXPECT_EQ(show.ExitCode, 0) << show.Stderr;
+    EXPECT_EQ(show.Stderr.find("invalid string"), std::string::npos) << show.Stderr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, ProtectedFontNames, ::testing::Values("rc4", "aes256"));
+
+} // namespace
+} // namespace cf
