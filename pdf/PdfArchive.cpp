@@ -83,17 +83,42 @@ std::string XmlText(std::u16string_view text) {
     return out;
 }
 
-std::string XmpPacket(const PdfDocumentInfo& info) {
+std::string XmpPacket(const PdfDocumentInfo& info, bool archive, bool accessible) {
     const std::string date = XmpDate(info.Time, info.UtcOffset);
     std::string x;
     x += "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n";
     x += "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n";
     x += "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n";
 
-    x += "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">\n";
-    x += "<pdfaid:part>1</pdfaid:part>\n";
-    x += "<pdfaid:conformance>B</pdfaid:conformance>\n";
-    x += "</rdf:Description>\n";
+    if (archive) {
+        x += "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">\n";
+        x += "<pdfaid:part>1</pdfaid:part>\n";
+        x += "<pdfaid:conformance>B</pdfaid:conformance>\n";
+        x += "</rdf:Description>\n";
+    }
+    if (accessible) {
+        x += "<rdf:Description rdf:about=\"\" xmlns:pdfuaid=\"http://www.aiim.org/pdfua/ns/id/\">\n";
+        x += "<pdfuaid:part>1</pdfuaid:part>\n";
+        x += "</rdf:Description>\n";
+    }
+    if (archive && accessible) {
+        x += "<rdf:Description rdf:about=\"\""
+             " xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\""
+             " xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\""
+             " xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">\n";
+        x += "<pdfaExtension:schemas><rdf:Bag><rdf:li rdf:parseType=\"Resource\">\n";
+        x += "<pdfaSchema:schema>PDF/UA identification schema</pdfaSchema:schema>\n";
+        x += "<pdfaSchema:namespaceURI>http://www.aiim.org/pdfua/ns/id/</pdfaSchema:namespaceURI>\n";
+        x += "<pdfaSchema:prefix>pdfuaid</pdfaSchema:prefix>\n";
+        x += "<pdfaSchema:property><rdf:Seq><rdf:li rdf:parseType=\"Resource\">\n";
+        x += "<pdfaProperty:name>part</pdfaProperty:name>\n";
+        x += "<pdfaProperty:valueType>Integer</pdfaProperty:valueType>\n";
+        x += "<pdfaProperty:category>internal</pdfaProperty:category>\n";
+        x += "<pdfaProperty:description>Part of ISO 14289 the file conforms to</pdfaProperty:description>\n";
+        x += "</rdf:li></rdf:Seq></pdfaSchema:property>\n";
+        x += "</rdf:li></rdf:Bag></pdfaExtension:schemas>\n";
+        x += "</rdf:Description>\n";
+    }
 
     x += "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n";
     x += "<dc:format>application/pdf</dc:format>\n";

@@ -25,10 +25,12 @@ std::string XmpDate(const std::tm& time, long utcOffset);
 // U+FFFE and U+FFFF) left out.
 std::string XmlText(std::u16string_view text);
 
-// The XMP packet of an archive file: the PDF/A-1 level B identification and every non-empty text
-// of `info` (title, author, subject, keywords, creator, producer) with the two dates, as the
-// information dictionary writes them. UTF-8, LF line ends, with padding for edits in place.
-std::string XmpPacket(const PdfDocumentInfo& info);
+// The XMP packet of an archive or accessible file: the PDF/A-1 level B identification (archive),
+// the PDF/UA-1 identification (accessible; declared as an extension schema in an archive file,
+// as PDF/A-1 asks of every schema it does not name) and every non-empty text of `info` (title,
+// author, subject, keywords, creator, producer) with the two dates, as the information
+// dictionary writes them. UTF-8, LF line ends, with padding for edits in place.
+std::string XmpPacket(const PdfDocumentInfo& info, bool archive = true, bool accessible = false);
 
 // The sRGB IEC61966-2.1 profile (ICC version 2) built into the program.
 std::string_view SrgbIccProfile();

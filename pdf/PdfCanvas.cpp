@@ -5,6 +5,7 @@
 #include "pdf/PdfPageContent.h"
 #include "pdf/PdfPageContext.h"
 #include "pdf/PdfSink.h"
+#include "pdf/PdfStructure.h"
 #include "pdf/TfrxPDFFont.h"
 #include "platform/FontFace.h"
 
@@ -35,6 +36,18 @@ std::string_view DashOf(CanvasPen style) {
 // Bézier handle length of a quarter ellipse, in radii.
 constexpr double kKappa = 0.5522847498;
 
+// Whether the character at i belongs to a run of two or more underscores: a blank to sign on.
+bool InBlank(std::u16string_view text, std::size_t i) {
+    if (text[i] != u'_') return false;
+    return (i > 0 && text[i - 1] == u'_') || (i + 1 < text.size() && text[i + 1] == u'_');
+}
+
+bool HasInk(std::u16string_view text) {
+    for (char16_t c : text)
+        if (c != u' ' && c != 0xA0) return true;
+    return false;
+}
+
 } // namespace
 
 PdfCanvas::PdfCanvas(PdfPageContext& page, PdfSink& out, int pixelsPerInch)
@@ -56,18 +69,21 @@ void PdfCanvas::AppendInt(long v) {
 
 void PdfCanvas::EndText() {
     if (!m_inText) return;
+    m_page.EndMark();
     Line("ET");
     m_inText = false;
 }
 
 void PdfCanvas::Push() {
     EndText();
+    m_page.EndMark();
     Line("q");
     m_states.push_back(m_states.back());
 }
 
 void PdfCanvas::Pop() {
     EndText();
+    m_page.EndMark();
     Line("Q");
     m_states.pop_back();
     if (m_states.empty()) m_states.emplace_back();
@@ -75,6 +91,7 @@ void PdfCanvas::Pop() {
 
 void PdfCanvas::Finish() {
     EndText();
+    m_page.EndMark();
     if (m_textClip) {
         Pop();
         m_textClip.reset();
@@ -154,6 +171,7 @@ void PdfCanvas::FillRect(const TRect& rect) {
         Hatch(rect);
         return;
     }
+    m_page.MarkArtifact();
     SetFill(BrushColor());
     m_line.clear();
     AppendInt(rect.Left);
@@ -172,6 +190,7 @@ void PdfCanvas::Hatch(const TRect& rect) {
     constexpr int kStep = 8;
     const CanvasBrush style = BrushStyle();
     Push();
+    m_page.MarkArtifact();
     Line(IntToStr(rect.Left) + " " + IntToStr(rect.Top) + " " + IntToStr(rect.Width()) + " " +
          IntToStr(rect.Height()) + " re W n");
     Line(m_page.Color(ColorToRGB(BrushColor())) + " RG");
@@ -216,6 +235,7 @@ void PdfCanvas::MoveTo(int x, int y) {
 
 void PdfCanvas::LineTo(int x, int y) {
     EndText();
+    m_page.MarkArtifact();
     if (SetStroke()) StrokeLine(m_penPos.X, m_penPos.Y, x, y);
     m_penPos = TPoint{x, y};
 }
@@ -223,6 +243,7 @@ void PdfCanvas::LineTo(int x, int y) {
 void PdfCanvas::Polyline(const TPoint* points, int count) {
     if (count < 2) return;
     EndText();
+    m_page.MarkArtifact();
     if (SetStroke()) {
         const double half = std::max(1, PenWidth()) % 2 == 1 ? 0.5 : 0;
         m_line.clear();
@@ -241,6 +262,7 @@ void PdfCanvas::Polyline(const TPoint* points, int count) {
 void PdfCanvas::Rectangle(const TRect& rect) {
     if (rect.Width() <= 0 || rect.Height() <= 0) return;
     EndText();
+    m_page.MarkArtifact();
     FillRect(rect);
     if (!SetStroke()) return;
     // The outline lies inside the rectangle (right and bottom are exclusive).
@@ -260,6 +282,7 @@ void PdfCanvas::Rectangle(const TRect& rect) {
 void PdfCanvas::Ellipse(const TRect& rect) {
     if (rect.Width() <= 0 || rect.Height() <= 0) return;
     EndText();
+    m_page.MarkArtifact();
     const bool fill = BrushStyle() == CanvasBrush::Solid && BrushColor() != clNone;
     if (fill) SetFill(BrushColor());
     const bool stroke = SetStroke();
@@ -301,6 +324,7 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
         m_textClip = wanted;
         if (wanted) {
             Push();
+            m_page.MarkArtifact();
             Line(IntToStr(wanted->Left) + " " + IntToStr(wanted->Top) + " " +
                  IntToStr(wanted->Width()) + " " + IntToStr(wanted->Height()) + " re W n");
         }
@@ -334,6 +358,8 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
     const double bx = x + metrics.Ascent * si, by = y + metrics.Ascent * co;
 
     if (!m_inText) {
+        // A tagged run's marks open inside the text object, and what was open outside ends.
+        m_page.EndMark();
         Line("BT");
         m_inText = true;
     }
@@ -344,58 +370,107 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
         Line(m_font->ResourceName + " " + IntToStr(em) + " Tf");
     }
     SetFill(color);
-    m_line.clear();
-    if (font.Orientation == 0) {
-        m_line += "1 0 0 -1 ";
-    } else {
-        // Text space turned with the baseline, its y axis up from the baseline.
-        for (double v : {co, -si, -si, -co}) {
-            m_line += frFloat2Str(v, 4);
-            m_line += ' ';
-        }
-    }
-    AppendNumber(bx);
-    m_line += ' ';
-    AppendNumber(by);
-    m_line += " Tm";
-    Line(m_line);
 
-    // Each glyph where the advances before it put it: the text position is moved by the
-    // difference between that place and where the widths of the glyphs before would leave it,
-    // in thousandths of the em and without letting the rounding add up along the run.
-    m_line.assign("[<");
-    bool anyGlyph = false;
-    double target = 0; // thousandths of the em from the run's origin
-    double current = 0;
-    long pen = 0; // device pixels
-    const double perPixel = 1000.0 / em;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        target = pen * perPixel;
-        pen += advances[i];
-        const int g = m_glyphs[i];
-        if (g < 0) continue;
-        const long shift = anyGlyph ? std::lround(current - target) : 0;
-        if (shift != 0) {
-            m_line += '>';
-            AppendInt(shift);
-            m_line += '<';
-            current -= static_cast<double>(shift);
+    // Writes the characters [from, to) as one text run whose origin lies `start` device pixels
+    // along the baseline from the run's; returns the pen position after them.
+    // A space glyph, when given, comes first and moves nothing.
+    auto writeRun = [&](std::size_t from, std::size_t to, long start, int space) -> long {
+        m_line.clear();
+        if (font.Orientation == 0) {
+            m_line += "1 0 0 -1 ";
+        } else {
+            // Text space turned with the baseline, its y axis up from the baseline.
+            for (double v : {co, -si, -si, -co}) {
+                m_line += frFloat2Str(v, 4);
+                m_line += ' ';
+            }
         }
-        const auto glyph = static_cast<unsigned>(g);
-        m_line += kHex[(glyph >> 12) & 0xF];
-        m_line += kHex[(glyph >> 8) & 0xF];
-        m_line += kHex[(glyph >> 4) & 0xF];
-        m_line += kHex[glyph & 0xF];
-        current += m_font->RecordedWidth(static_cast<std::uint16_t>(glyph));
-        anyGlyph = true;
+        AppendNumber(bx + start * co);
+        m_line += ' ';
+        AppendNumber(by - start * si);
+        m_line += " Tm";
+        Line(m_line);
+
+        // Each glyph where the advances before it put it: the text position is moved by the
+        // difference between that place and where the widths of the glyphs before would leave
+        // it, in thousandths of the em and without letting the rounding add up along the run.
+        m_line.assign("[<");
+        bool anyGlyph = false;
+        double target = 0; // thousandths of the em from the run's origin
+        double current = 0;
+        long pen = 0; // device pixels
+        const double perPixel = 1000.0 / em;
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        if (space >= 0) {
+            const auto glyph = static_cast<unsigned>(space);
+            for (int shift : {12, 8, 4, 0})
+                m_line += kHex[(glyph >> shift) & 0xF];
+            current += m_font->RecordedWidth(static_cast<std::uint16_t>(glyph));
+            anyGlyph = true;
+        }
+        for (std::size_t i = from; i < to; ++i) {
+            target = pen * perPixel;
+            pen += advances[i];
+            const int g = m_glyphs[i];
+            if (g < 0) continue;
+            const long shift = anyGlyph ? std::lround(current - target) : 0;
+            if (shift != 0) {
+                m_line += '>';
+                AppendInt(shift);
+                m_line += '<';
+                current -= static_cast<double>(shift);
+            }
+            const auto glyph = static_cast<unsigned>(g);
+            m_line += kHex[(glyph >> 12) & 0xF];
+            m_line += kHex[(glyph >> 8) & 0xF];
+            m_line += kHex[(glyph >> 4) & 0xF];
+            m_line += kHex[glyph & 0xF];
+            current += m_font->RecordedWidth(static_cast<std::uint16_t>(glyph));
+            anyGlyph = true;
+        }
+        m_line += ">] TJ";
+        if (anyGlyph) Line(m_line);
+        return start + pen;
+    };
+
+    long pen = 0;
+    if (!m_page.Tagged()) {
+        pen = writeRun(0, text.size(), 0, -1);
+    } else {
+        // Tagged: the run goes to its paragraph's content, in parts where it holds a blank to
+        // sign on, which is an artifact; a run of spaces belongs to a paragraph begun before.
+        PdfStructure& structure = m_page.Structure();
+        std::size_t from = 0;
+        while (from < text.size()) {
+            const bool blank = InBlank(text, from);
+            std::size_t to = from + 1;
+            while (to < text.size() && InBlank(text, to) == blank)
+                ++to;
+            const std::u16string_view part = text.substr(from, to - from);
+            const int element = blank              ? -1
+                                : HasInk(part)     ? structure.TextElement()
+                                                   : structure.OpenTextElement();
+            int space = -1;
+            if (element < 0) {
+                m_page.MarkArtifact();
+            } else {
+                m_page.MarkContent(element);
+                if (structure.TakeSpaceDue()) {
+                    std::vector<int> glyph;
+                    m_font->RemapCharacters(u" ", glyph);
+                    if (!glyph.empty()) space = glyph[0];
+                }
+            }
+            pen = writeRun(from, to, pen, space);
+            if (element >= 0) structure.ContentWritten(element, text[to - 1]);
+            from = to;
+        }
     }
-    m_line += ">] TJ";
-    if (anyGlyph) Line(m_line);
 
     if (font.Style & (fsUnderline | fsStrikeOut)) {
         // Bars along the baseline, as wide as the run.
         EndText();
+        m_page.MarkArtifact();
         auto bar = [&](double below, double thickness) {
             // Corners in the run's frame (along, below the baseline), turned with the baseline.
             auto point = [&](double a, double b) {
@@ -419,6 +494,10 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
         if (font.Style & fsUnderline) bar(metrics.UnderlinePosition - thickness / 2, thickness);
         if (font.Style & fsStrikeOut) bar(-metrics.StrikeoutPosition, thickness);
     }
+}
+
+void PdfCanvas::BeginTextLine(bool paragraphStart) {
+    if (m_page.Tagged()) m_page.Structure().TextLine(paragraphStart);
 }
 
 void PdfCanvas::SaveClip() {
@@ -447,6 +526,7 @@ void PdfCanvas::IntersectClip(const TRect& rect) {
         m_textClip.reset();
     }
     EndText();
+    m_page.MarkArtifact();
     Line(IntToStr(rect.Left) + " " + IntToStr(rect.Top) + " " + IntToStr(rect.Width()) + " " +
          IntToStr(rect.Height()) + " re W n");
 }

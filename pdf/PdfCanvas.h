@@ -18,7 +18,8 @@ class TfrxPDFFont;
 // written in the font records of the export's font table (one per family and style set), each
 // glyph at the advance the caller hands in, so the page shows the text exactly where the layout
 // put it and readers get it back as text. Fills and lines are paths in the brush and pen.
-// Every operator line ends with CR LF.
+// Every operator line ends with CR LF. On a tagged page, text runs are marked as content of the
+// paragraph the layout puts them in, and everything else as an artifact.
 class PdfCanvas : public Canvas {
 public:
     // page and out belong to the caller and must outlive the canvas.
@@ -38,6 +39,8 @@ public:
     void Ellipse(const TRect& rect) override;
     void TextOut(int x, int y, unsigned options, const TRect* clip, std::u16string_view text,
                  const int* advances) override;
+    // Tagged pages: the text runs that follow belong to a new paragraph or the one before.
+    void BeginTextLine(bool paragraphStart) override;
     void SaveClip() override;
     void RestoreClip() override;
     void IntersectClip(const TRect& rect) override;

@@ -39,6 +39,7 @@ PdfDocumentWriter::PdfDocumentWriter(PdfSink& sink, std::int64_t startOffset,
     : m_options(options), m_out(sink, startOffset), m_fixedTime(fixedTime) {
     m_encryptionOn = m_options.EncryptionOn();
     m_archiveOn = m_options.PDFA;
+    if (m_options.Accessible) m_structure = std::make_unique<PdfStructure>();
     m_documentID = MD5String(guid);
     if (m_encryptionOn) {
         m_protection.SetProtectionFlags(m_options.ProtectionFlags());
@@ -80,8 +81,9 @@ PdfFontWriteSettings PdfDocumentWriter::FontSettings() const {
     PdfFontWriteSettings settings;
     settings.Compressed = m_options.Compressed;
     // An archive file embeds every font, as a subset.
-    settings.EmbeddedFonts = m_options.EmbeddedFonts || m_archiveOn;
-    settings.SubsetFonts = m_options.SubsetFonts || m_options.VectorText || m_archiveOn;
+    // So does an accessible file, whose text must name its glyphs.
+    settings.EmbeddedFonts = m_options.EmbeddedFonts || m_archiveOn || m_options.Accessible;
+    settings.SubsetFonts = m_options.SubsetFonts || m_options.VectorRoad() || m_archiveOn;
     settings.Archive = m_archiveOn;
     settings.EncryptionOn = m_encryptionOn;
     settings.Encryption = m_protection.Method();
@@ -103,6 +105,7 @@ void PdfDocumentWriter::BeginPage(double width, double height, int pageIndex) {
     m_pages.push_back(Page{height, pageIndex, 0});
     m_pageContent = std::make_unique<PdfMemorySink>();
     m_pageWidth = width;
+    if (m_structure) m_structure->BeginPage();
 }
 
 PdfMemorySink& PdfDocumentWriter::PageContent() {
@@ -122,6 +125,7 @@ void PdfDocumentWriter::AddUriLink(const std::string& url, const std::string& re
     WriteLn("/Subtype /Link");
     WriteLn("/Rect [" + rect + "]");
     if (m_archiveOn) WriteLn("/F 4"); // printed, as archive files want every annotation
+    if (m_structure) Write(LinkTagging(a, url));
     WriteLn("/BS << /W 0 >>");
     WriteLn("/A <<");
     WriteLn("/URI " + uri);
@@ -137,7 +141,9 @@ void PdfDocumentWriter::AddPageLink(int targetPage, double top, const std::strin
     // is written by Finish, when every page object is known.
     const int a = ReserveObject();
     m_pageAnnots.WriteLn(IntToStr(a) + " 0 R ");
-    m_pendingLinks.push_back(PendingLink{a, targetPage, top, rect});
+    m_pendingLinks.push_back(PendingLink{
+        a, targetPage, top, rect,
+        m_structure ? LinkTagging(a, "page " + IntToStr(targetPage + 1)) : std::string()});
 }
 
 void PdfDocumentWriter::FinishPage() {
@@ -161,6 +167,11 @@ void PdfDocumentWriter::FinishPage() {
     WriteLn("/Parent 1 0 R");
     WriteLn("/MediaBox [0 0 " + frFloat2Str(m_pageWidth) + " " +
             frFloat2Str(m_pages.back().Height) + " ]");
+    if (m_structure) {
+        WriteLn("/StructParents " + IntToStr(m_structure->PageKey()));
+        // Annotations in the order of the structure.
+        if (!m_pageAnnots.Bytes().empty()) WriteLn("/Tabs /S");
+    }
     if (!m_pageAnnots.Bytes().empty()) {
         WriteLn("/Annots [");
         Write(m_pageAnnots.Bytes());
@@ -186,7 +197,7 @@ void PdfDocumentWriter::WritePendingLinks() {
         PlaceObject(link.Number);
         std::string object = IntToStr(link.Number) + " 0 obj\n<< /Type /Annot\n/Subtype /Link\n" +
                              "/Rect [" + link.Rect + "]\n/Border [16 16 0]\n" +
-                             (m_archiveOn ? "/F 4\n" : "");
+                             (m_archiveOn ? "/F 4\n" : "") + link.Tagging;
         // The destination names the target page's object; a page that was not written leaves
         // the link without a destination.
         for (const Page& page : m_pages) {
@@ -228,7 +239,7 @@ int PdfDocumentWriter::WriteInfo() {
     auto text = [this, i](const char* key, const std::u16string& value) {
         if (!m_archiveOn || !value.empty()) WriteLn(key + TextString(value, i));
     };
-    text("/Title ", m_options.Title);
+    text("/Title ", DocumentTitle());
     text("/Author ", m_options.Author);
     text("/Subject ", m_options.Subject);
     text("/Keywords ", m_options.Keywords);
@@ -330,7 +341,7 @@ int PdfDocumentWriter::WriteOutline(const std::vector<PdfOutlineItem>& outline) 
 }
 
 int PdfDocumentWriter::WriteMetadata() {
-    const PdfDocumentInfo info{m_options.Title,
+    const PdfDocumentInfo info{DocumentTitle(),
                                m_options.Author,
                                m_options.Subject,
                                m_options.Keywords,
@@ -339,7 +350,7 @@ int PdfDocumentWriter::WriteMetadata() {
                                m_time,
                                m_utcOffset};
     const int m = NewObject();
-    WriteStream(PdfStreamKind::Metadata, m, XmpPacket(info));
+    WriteStream(PdfStreamKind::Metadata, m, XmpPacket(info, m_archiveOn, m_structure != nullptr));
     return m;
 }
 
@@ -349,7 +360,19 @@ int PdfDocumentWriter::WriteOutputProfile() {
     return n;
 }
 
-int PdfDocumentWriter::WriteCatalog(int outlineRoot, int metadata, int outputProfile) {
+std::u16string PdfDocumentWriter::DocumentTitle() const {
+    if (!m_options.Title.empty() || !m_structure) return m_options.Title;
+    return m_structure->HeadingText();
+}
+
+std::string PdfDocumentWriter::LinkTagging(int annotation, const std::string& contents) {
+    const int key = m_structure->AddAnnotation(annotation);
+    return "/StructParent " + IntToStr(key) + "\n/Contents " +
+           TextString(AnsiToWide(contents), annotation) + "\n";
+}
+
+int PdfDocumentWriter::WriteCatalog(int outlineRoot, int metadata, int outputProfile,
+                                    int structTreeRoot) {
     const int c = NewObject();
     WriteLn(ObjNumber(c));
     WriteLn("<<");
@@ -368,8 +391,13 @@ int PdfDocumentWriter::WriteCatalog(int outlineRoot, int metadata, int outputPro
     }
     for (const std::string& entry : m_catalogEntries)
         WriteLn(entry);
+    if (structTreeRoot > 0) {
+        WriteLn("/MarkInfo << /Marked true >>");
+        WriteLn("/StructTreeRoot " + ObjNumberRef(structTreeRoot));
+        WriteLn("/Lang " + TextString(m_options.Language, c));
+    }
     WriteLn("/ViewerPreferences <<");
-    if (!m_options.Title.empty()) WriteLn("/DisplayDocTitle true");
+    if (!m_options.Title.empty() || structTreeRoot > 0) WriteLn("/DisplayDocTitle true");
     if (m_options.HideToolbar) WriteLn("/HideToolbar true");
     if (m_options.HideMenubar) WriteLn("/HideMenubar true");
     if (m_options.HideWindowUI) WriteLn("/HideWindowUI true");
@@ -405,9 +433,17 @@ void PdfDocumentWriter::Finish(const std::vector<PdfOutlineItem>& outline) {
     WritePageTree();
     const int info = WriteInfo();
     const int outlineRoot = m_options.Outline ? WriteOutline(outline) : 0;
-    const int metadata = m_archiveOn ? WriteMetadata() : 0;
+    const int metadata = m_archiveOn || m_structure ? WriteMetadata() : 0;
     const int outputProfile = m_archiveOn ? WriteOutputProfile() : 0;
-    const int catalog = WriteCatalog(outlineRoot, metadata, outputProfile);
+    int structTreeRoot = 0;
+    if (m_structure) {
+        std::vector<int> pageObjects;
+        pageObjects.reserve(m_pages.size());
+        for (const Page& page : m_pages)
+            pageObjects.push_back(page.Object);
+        structTreeRoot = m_structure->Write(*this, pageObjects);
+    }
+    const int catalog = WriteCatalog(outlineRoot, metadata, outputProfile, structTreeRoot);
     WriteTrailer(catalog, info);
 }
 

@@ -17,6 +17,7 @@
 #include "pdf/PdfOutput.h"
 #include "pdf/PdfProtection.h"
 #include "pdf/PdfStreamObject.h"
+#include "pdf/PdfStructure.h"
 #include "pdf/PdfXRef.h"
 
 namespace cf {
@@ -76,6 +77,10 @@ public:
     // What the run writes.
     bool EncryptionOn() const { return m_encryptionOn; }
     bool ArchiveOn() const { return m_archiveOn; }
+    // The document is tagged (an accessible file): its structure, else nullptr.
+    PdfStructure* Structure() { return m_structure.get(); }
+    // The title the document shows: the Title option, else the heading's text when tagged.
+    std::u16string DocumentTitle() const;
     bool Aes256On() const {
         return m_encryptionOn && m_protection.Method() == TfrxPDFEncryption::AES256;
     }
@@ -124,6 +129,7 @@ private:
         int TargetPage = 0;
         double Top = 0;
         std::string Rect;
+        std::string Tagging; // lines of a tagged document's annotation
     };
 
     void WriteHeader();
@@ -133,7 +139,9 @@ private:
     int WriteOutline(const std::vector<PdfOutlineItem>& outline);
     int WriteMetadata();
     int WriteOutputProfile();
-    int WriteCatalog(int outlineRoot, int metadata, int outputProfile);
+    int WriteCatalog(int outlineRoot, int metadata, int outputProfile, int structTreeRoot);
+    // "/StructParent k" and "/Contents" of a link annotation on the current page (tagged).
+    std::string LinkTagging(int annotation, const std::string& contents);
     void WriteTrailer(int catalog, int info);
 
     const PdfOptions& m_options;
@@ -157,6 +165,7 @@ private:
     PdfMemorySink m_pageAnnots;
     std::vector<PendingLink> m_pendingLinks;
     std::vector<std::string> m_catalogEntries;
+    std::unique_ptr<PdfStructure> m_structure;
 };
 
 } // namespace cf

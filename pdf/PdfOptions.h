@@ -24,6 +24,9 @@ struct PdfOptions {
     TfrxPDFEncBits ProtectionFlags() const { return m_protectionFlags; }
     void SetProtectionFlags(TfrxPDFEncBits flags) { m_protectionFlags = flags; }
 
+    // Memos with tags are written as text: asked for, or needed by an accessible file.
+    bool VectorRoad() const { return VectorText || Accessible; }
+
     // Protection is asked for: a password is set.
     bool EncryptionOn() const { return !OwnerPassword.empty() || !UserPassword.empty(); }
 

@@ -2,6 +2,8 @@
 #include "pdf/PdfPageContext.h"
 
 #include "pdf/PdfDocumentWriter.h"
+#include "pdf/PdfFormat.h"
+#include "pdf/PdfStructure.h"
 #include "pdf/TfrxPDFFont.h"
 
 namespace cf {
@@ -10,7 +12,8 @@ PdfPageContext::PdfPageContext(PdfDocumentWriter& writer, TfrxDrawText& layout, 
                                double marginShiftX, double marginShiftY, Extended pageLeft,
                                Extended pageTop)
     : m_writer(writer), m_draw{&layout, true, -1, true, pageLeft, pageTop},
-      m_pageHeight(pageHeight), m_marginShiftX(marginShiftX), m_marginShiftY(marginShiftY) {}
+      m_pageHeight(pageHeight), m_marginShiftX(marginShiftX), m_marginShiftY(marginShiftY),
+      m_structure(writer.Structure()) {}
 
 PdfSink& PdfPageContext::Content() {
     return m_writer.PageContent();
@@ -30,6 +33,30 @@ const PdfOptions& PdfPageContext::Options() const {
 
 bool PdfPageContext::ArchiveOn() const {
     return m_writer.ArchiveOn();
+}
+
+void PdfPageContext::MarkArtifact() {
+    if (!m_structure || m_mark == Mark::Artifact) return;
+    EndMark();
+    m_writer.PageContent().WriteLn("/Artifact BMC");
+    m_mark = Mark::Artifact;
+}
+
+void PdfPageContext::MarkContent(int element) {
+    if (!m_structure || (m_mark == Mark::Content && m_markElement == element)) return;
+    EndMark();
+    const int mcid = m_structure->NewMcid(element);
+    m_writer.PageContent().WriteLn(std::string("/") + m_structure->TypeName(element) +
+                                   " << /MCID " + IntToStr(mcid) + " >> BDC");
+    m_mark = Mark::Content;
+    m_markElement = element;
+}
+
+void PdfPageContext::EndMark() {
+    if (m_mark == Mark::None) return;
+    m_writer.PageContent().WriteLn("EMC");
+    m_mark = Mark::None;
+    m_markElement = -1;
 }
 
 } // namespace cf

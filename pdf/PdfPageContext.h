@@ -14,6 +14,7 @@ namespace cf {
 
 class PdfDocumentWriter;
 class PdfSink;
+class PdfStructure;
 class TFont;
 class TfrxDrawText;
 class TfrxPDFFont;
@@ -54,6 +55,16 @@ public:
     // How the roads have a view draw itself: with the run's layout engine, on paper, the frame
     // left to the export's own lines.
     const TfrxDrawOptions& DrawOptions() const { return m_draw; }
+    // Tagged pages (an accessible file). What the roads write next is marked as an artifact
+    // (MarkArtifact) or as content of a structure element (MarkContent, each sequence with the
+    // page's next MCID), until EndMark or the next mark; a mark that is already open stays.
+    // The roads close what they opened before "Q", "ET" or any "q", so that marked content and
+    // the graphics states nest. Untagged, the three write nothing.
+    bool Tagged() const { return m_structure != nullptr; }
+    PdfStructure& Structure() { return *m_structure; }
+    void MarkArtifact();
+    void MarkContent(int element);
+    void EndMark();
 
 private:
     PdfDocumentWriter& m_writer;
@@ -61,6 +72,9 @@ private:
     double m_pageHeight;
     double m_marginShiftX;
     double m_marginShiftY;
+    PdfStructure* m_structure;
+    enum class Mark : unsigned char { None, Artifact, Content } m_mark = Mark::None;
+    int m_markElement = -1;
 };
 
 } // namespace cf

@@ -38,7 +38,7 @@ PdfRoad ChooseRoad(const TfrxView& view, const PdfOptions& options) {
     // Hatched fills are drawn only by the view's own drawing.
     const bool plainBrush = view.BrushStyle == bsSolid || view.BrushStyle == bsClear;
     if (memo && plainBrush && !NeedsTagDrawing(*memo, options)) return &WriteMemoText;
-    if (memo && plainBrush && options.VectorText) return &WriteMemoVector;
+    if (memo && plainBrush && options.VectorRoad()) return &WriteMemoVector;
     if (dynamic_cast<const TfrxCustomLineView*>(&view)) return &WriteLinePath;
     if (dynamic_cast<const TfrxShapeView*>(&view)) return &WriteShapePath;
     if ((view.Name != "_pagebackground" || options.Background) && view.Height() > 0 &&

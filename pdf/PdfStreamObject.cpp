@@ -56,8 +56,12 @@ void WriteStreamObject(PdfOutput& out, const PdfStreamSettings& settings, PdfStr
                        int objNumber, std::string_view data) {
     std::string deflated;
     std::string_view written = data;
-    const bool inClear = kind == PdfStreamKind::Metadata;
-    const bool compressed = settings.Compressed && !inClear;
+    // An XMP packet stays in clear for the readers that look for it, unless the document is
+    // encrypted: then every stream is (a packet in clear would need /EncryptMetadata false,
+    // which revision 3 of the security handler does not have).
+    const bool metadata = kind == PdfStreamKind::Metadata;
+    const bool inClear = metadata && !settings.EncryptionOn;
+    const bool compressed = settings.Compressed && !metadata;
     if (compressed) {
         deflated = frxDeflateStream(data);
         written = deflated;

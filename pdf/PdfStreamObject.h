@@ -25,7 +25,8 @@ enum class PdfStreamKind {
     // an end of line (a font subset's CIDSet).
     Plain,
     // "<< /Type /Metadata /Subtype /XML /Length n >>": an XMP packet, which readers look for in
-    // clear, so written as given whatever the settings say; followed by an end of line.
+    // clear, so written as given (only encrypted in an encrypted document); followed by an end
+    // of line.
     Metadata,
     // "<< /N 3 /Length z /Filter /FlateDecode >>" or "<< /N 3 /Length n >>": an RGB colour
     // profile; followed by an end of line.

@@ -9,6 +9,7 @@
 #include "pdf/PdfPageContext.h"
 #include "pdf/PdfPath.h"
 #include "pdf/PdfSink.h"
+#include "pdf/PdfStructure.h"
 #include "pdf/PdfUnits.h"
 #include "pdf/TfrxPDFFont.h"
 #include "report/TfrxCustomMemoView.h"
@@ -32,6 +33,13 @@ std::vector<std::u16string_view> SplitWrapped(std::u16string_view text) {
         at = end + 2;
     }
     return lines;
+}
+
+// Whether a line shows anything but spaces.
+bool HasInk(std::u16string_view line) {
+    for (char16_t c : line)
+        if (c != u' ' && c != 0xA0) return true;
+    return false;
 }
 
 struct RotationCentre {
@@ -146,6 +154,8 @@ void WriteMemoText(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
     const Extended boxH = m.Height() - m.Frame.ShadowWidth;
 
     out.WriteLn("q");
+    // Tagged, the text is the memo's content and everything else an artifact.
+    page.MarkArtifact();
     // Clip to the box widened by the frame width on every side.
     const Extended f = m.Frame.Width();
     out.WriteLn(PdfPoint(page.X(left - f), page.Y(top + m.Height() + f)) + " " +
@@ -214,6 +224,12 @@ void WriteMemoText(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
 
         const std::u16string wrapped = engine.GetWrappedText();
         const std::vector<std::u16string_view> lines = SplitWrapped(wrapped);
+        // Measuring each line below lays out again: the paragraph flags are kept first.
+        std::vector<int> lineFlags;
+        if (page.Tagged()) {
+            lineFlags = engine.LineFlags();
+            page.Structure().BeginMemo(m.Name, (font.Style() & fsBold) != 0, PdfTextOnOneLine(m.Memo, false));
+        }
         if (!lines.empty()) {
             TfrxPDFFont& pdfFont = page.Font(font);
             const int size = font.Size();
@@ -237,10 +253,31 @@ void WriteMemoText(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
                 const double dx = m.HAlign == haRight ? cs : 0;
                 double x = 0, y = 0;
                 LinePosition(lp, i, w, dx, x, y);
+                if (page.Tagged()) {
+                    PdfStructure& structure = page.Structure();
+                    const auto at = static_cast<std::size_t>(i);
+                    structure.TextLine(at < lineFlags.size() && (lineFlags[at] & frxFirstLine));
+                    if (HasInk(line))
+                        page.MarkContent(structure.TextElement());
+                    else
+                        page.MarkArtifact();
+                }
                 out.WriteLn("BT");
                 out.WriteLn(frFloat2Str(x) + " " + frFloat2Str(y) + " Td");
-                out.WriteLn("<" + StrToHex(pdfFont.RemapString(line, m.RTLReading)) + "> Tj");
+                if (!page.Tagged()) {
+                    out.WriteLn("<" + StrToHex(pdfFont.RemapString(line, m.RTLReading)) + "> Tj");
+                } else {
+                    // The space the layout dropped where it wrapped a paragraph ends the line,
+                    // so that its words read apart.
+                    std::u16string shown(line);
+                    const auto next = static_cast<std::size_t>(i) + 1;
+                    if (next < lineFlags.size() && !(lineFlags[next] & frxFirstLine) &&
+                        shown.back() != u' ' && shown.back() != u'-')
+                        shown += u' ';
+                    out.WriteLn("<" + StrToHex(pdfFont.RemapString(shown, m.RTLReading)) + "> Tj");
+                }
                 out.WriteLn("ET");
+                page.MarkArtifact();
                 if (font.Style() & fsUnderline)
                     WriteDecoration(out, page.Color(font.Color()), size, x, y - du, w);
                 if (font.Style() & fsStrikeOut)
@@ -248,6 +285,7 @@ void WriteMemoText(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
             }
         }
     }
+    page.EndMark();
     out.WriteLn("Q");
 }
 

@@ -7,6 +7,7 @@
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfPageContext.h"
 #include "pdf/PdfSink.h"
+#include "pdf/PdfStructure.h"
 #include "pdf/PdfUnits.h"
 #include "report/TfrxCustomMemoView.h"
 #include "report/frxRound.h"
@@ -23,6 +24,9 @@ constexpr int kScale = 3;
 void WriteMemoVector(PdfPageContext& page, TfrxView& view, PdfViewEdges& edges) {
     auto& memo = static_cast<TfrxCustomMemoView&>(view);
     PdfSink& out = page.Content();
+    if (page.Tagged())
+        page.Structure().BeginMemo(memo.Name, (memo.LayoutFont().Style() & fsBold) != 0,
+                                   PdfTextOnOneLine(memo.Memo, memo.AllowHTMLTags));
     {
         // The memo's top-left corner lands on device pixel (0, 0), up to rounding; device pixels
         // become points at 0.75 / kScale, y upwards.
@@ -38,7 +42,9 @@ void WriteMemoVector(PdfPageContext& page, TfrxView& view, PdfViewEdges& edges) 
         canvas.Finish();
         out.WriteLn("Q");
     }
+    page.MarkArtifact();
     WriteFrameLines(page, memo.Frame, edges);
+    page.EndMark();
 }
 
 } // namespace cf

@@ -153,11 +153,14 @@ void TfrxPDFExport::StartPage(TfrxReportPage& page, int index) {
     m_page = std::make_unique<PdfPageContext>(
         writer, *m_layout, height, page.LeftMargin * 0.05, page.TopMargin * 0.05,
         (mirrored ? page.RightMargin : page.LeftMargin) * fr01cm, page.TopMargin * fr01cm);
-    if (page.Color != clTransparent)
+    if (page.Color != clTransparent) {
+        m_page->MarkArtifact();
         writer.PageContent().Write(PdfFillRect(page.LeftMargin * kPointsPerMm,
                                                page.BottomMargin * kPointsPerMm,
                                                width - page.RightMargin * kPointsPerMm,
                                                height - page.TopMargin * kPointsPerMm, page.Color));
+        m_page->EndMark();
+    }
 }
 
 void TfrxPDFExport::ExportObject(TfrxComponent& c) {

@@ -12,7 +12,12 @@ void TfrxPDFExport::AddObject(TfrxView& view) {
     PdfViewEdges edges = ViewEdges(page, view);
     if (!view.URL.empty())
         AddLink(view.URL, edges.xl + " " + edges.yb + " " + edges.xr + " " + edges.yt);
-    if (const PdfRoad road = ChooseRoad(view, *this)) road(page, view, edges);
+    const PdfRoad road = ChooseRoad(view, *this);
+    if (!road) return;
+    // Tagged, the text roads mark their text as content; all else is an artifact.
+    if (road != &WriteMemoText && road != &WriteMemoVector) page.MarkArtifact();
+    road(page, view, edges);
+    page.EndMark();
 }
 
 } // namespace cf

@@ -124,6 +124,11 @@ public:
     virtual void TextOut(int x, int y, unsigned options, const TRect* clip,
                          std::u16string_view text, const int* advances) = 0;
 
+    // The layout's structure of the text it draws: a wrapped line follows, which begins a
+    // paragraph (a source line of the text) or continues the one before. A device that keeps
+    // the text's structure (a tagged PDF page) follows it; the others need not.
+    virtual void BeginTextLine(bool paragraphStart) { (void)paragraphStart; }
+
     // Clip region stack: IntersectClip narrows the current clip until the matching RestoreClip.
     virtual void SaveClip() = 0;
     virtual void RestoreClip() = 0;

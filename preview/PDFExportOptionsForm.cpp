@@ -220,6 +220,24 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent,
         connect(m_signFileE, &QLineEdit::textChanged, this, [this] { ProtectionChanged(); });
     }
 
+    m_accessibleCB = findChild<QCheckBox*>("AccessibleCB");
+    m_vectorTextCB = findChild<QCheckBox*>("VectorTextCB");
+    auto* quality = findChild<QGroupBox*>("GroupQuality");
+    auto* permissions = findChild<QGroupBox*>("PermGB");
+    if (m_accessibleCB && m_vectorTextCB && quality && permissions) {
+        m_accessibleReason = new QLabel(Text(8732), quality);
+        m_accessibleReason->setObjectName("AccessibleReasonL");
+        m_accessibleReason->setWordWrap(true);
+        m_accessibleReason->hide();
+        quality->layout()->addWidget(m_accessibleReason);
+        m_accessibleExtract = new QLabel(Text(8733), permissions);
+        m_accessibleExtract->setObjectName("AccessibleExtractL");
+        m_accessibleExtract->setWordWrap(true);
+        m_accessibleExtract->hide();
+        permissions->layout()->addWidget(m_accessibleExtract);
+        connect(m_accessibleCB, &QCheckBox::toggled, this, [this] { AccessibleChanged(); });
+    }
+
     // Each tab's groups sit at its top.
     for (int i = 0; i < m_tabs->count(); ++i)
         static_cast<QVBoxLayout*>(m_tabs->widget(i)->layout())->addStretch();
@@ -265,7 +283,29 @@ void PDFExportOptionsForm::ProtectionChanged() {
     if (m_signReason) m_signReason->setVisible(SealOn() && !ArchiveOn());
 }
 
+void PDFExportOptionsForm::AccessibleChanged() {
+    if (!m_accessibleReason) return;
+    const bool on = m_accessibleCB->isChecked();
+    if (on && !m_vectorTextHeld) {
+        m_vectorTextOwn = m_vectorTextCB->isChecked();
+        m_vectorTextHeld = true;
+        m_vectorTextCB->setChecked(true);
+        m_vectorTextCB->setEnabled(false);
+    } else if (!on && m_vectorTextHeld) {
+        m_vectorTextHeld = false;
+        m_vectorTextCB->setEnabled(true);
+        m_vectorTextCB->setChecked(m_vectorTextOwn);
+    }
+    m_accessibleReason->setVisible(on);
+    m_accessibleExtract->setVisible(on);
+}
+
 void PDFExportOptionsForm::Fill(const TfrxPDFExportDialog::ControlStates& c) {
+    // The states given hold the user's own choices: nothing is held for PDF/UA meanwhile.
+    if (m_vectorTextHeld) {
+        m_vectorTextHeld = false;
+        m_vectorTextCB->setEnabled(true);
+    }
     for (const auto& [option, control] : m_optionControls) {
         const PdfOptionValue value = option->GetControl(c);
         if (auto* box = qobject_cast<QCheckBox*>(control))
@@ -289,11 +329,14 @@ void PDFExportOptionsForm::Fill(const TfrxPDFExportDialog::ControlStates& c) {
     m_pageNumbersE->setText(AnsiToQString(c.PageNumbersE));
     m_tabs->setCurrentIndex(0);
     ProtectionChanged();
+    AccessibleChanged();
 }
 
 void PDFExportOptionsForm::Read(TfrxPDFExportDialog::ControlStates& c) const {
     for (const auto& [option, control] : m_optionControls) {
-        if (auto* box = qobject_cast<QCheckBox*>(control))
+        if (control == m_vectorTextCB && m_vectorTextHeld) // the user's own choice
+            option->SetControl(c, m_vectorTextOwn);
+        else if (auto* box = qobject_cast<QCheckBox*>(control))
             option->SetControl(c, box->isChecked());
         else if (auto* combo = qobject_cast<QComboBox*>(control))
             option->SetControl(c, combo->currentIndex());

@@ -45,6 +45,11 @@ private:
     // the Security tab.
     void ProtectionChanged();
     bool ArchiveOn() const;
+    // An accessible file writes its text as text and lets screen readers extract it: while
+    // PDF/UA is checked, "Text as text" is checked and disabled (the user's own choice is kept
+    // for when it is unchecked) and both reasons show, on the Export and the Security tab.
+    void AccessibleChanged();
+
     bool SealOn() const;
     bool PasswordsOff() const;
 
@@ -52,6 +57,10 @@ private:
     QCheckBox *m_openCB = nullptr, *m_outlineCB = nullptr, *m_pdfaCB = nullptr;
     QLabel *m_pdfaReason = nullptr, *m_signReason = nullptr;
     QLineEdit* m_signFileE = nullptr;
+    QCheckBox *m_accessibleCB = nullptr, *m_vectorTextCB = nullptr;
+    QLabel *m_accessibleReason = nullptr, *m_accessibleExtract = nullptr;
+    bool m_vectorTextOwn = false; // "Text as text" as the user left it
+    bool m_vectorTextHeld = false;
     QRadioButton *m_allRB, *m_curPageRB, *m_pageNumbersRB;
     QLineEdit* m_pageNumbersE;
     std::vector<std::pair<const PdfExportOption*, QWidget*>> m_optionControls;

@@ -131,6 +131,7 @@ void TfrxDrawText::DrawText(Canvas& canvas, TfrxHAlign hAlign, TfrxVAlign vAlign
                                : 0;
         TfrxHAlign align = hAlign;
         if (hAlign == haBlock && (flags & frxLastLine)) align = m_rtlReading ? haRight : haLeft;
+        canvas.BeginTextLine((flags & frxFirstLine) != 0);
         OutputLine(canvas, i, indent, y, w - indent, align);
         if (i < n - 1) y += advance + m_gapSteps[static_cast<size_t>(i)];
     }

@@ -10,7 +10,7 @@ packages=(
   fonts-liberation2
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qpdf poppler-utils mupdf-tools
+  qpdf poppler-utils mupdf-tools python3-pikepdf nodejs
   openssl libnss3-tools
   icc-profiles-free
   default-jre-headless libpdfbox2-java libactivation-java libjaxb-api-java libcommons-logging-java
@@ -58,3 +58,17 @@ ensure_pdfjs() {
   "${sudo_cmd[@]}" npm install -g --omit=optional --no-audit --no-fund pdfjs-dist@3.11.174 >/dev/null
 }
 ensure_pdfjs
+
+# pdf.js, with which the tests read the structure of tagged files, from npm into a folder of its
+# own (npm comes with Debian's nodejs as the package npm, or inside other builds of nodejs).
+pdfjs_dir=/usr/local/share/consentform-tests/pdfjs
+if [ ! -f "$pdfjs_dir/node_modules/pdfjs-dist/legacy/build/pdf.mjs" ]; then
+  if ! command -v npm >/dev/null 2>&1; then
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends npm >/dev/null
+  fi
+  echo "installing pdfjs-dist into $pdfjs_dir" >&2
+  "${sudo_cmd[@]}" mkdir -p "$pdfjs_dir"
+  "${sudo_cmd[@]}" npm install --prefix "$pdfjs_dir" --no-audit --no-fund --omit=optional \
+    pdfjs-dist@4.10.38 >/dev/null
+fi

@@ -119,12 +119,15 @@ TEST(ExportOptionTable, EveryStoredOptionSurvivesWritingAndReading) {
     changed.SignKeyFile = u"C:\\Chei\\fond.key";
     changed.SignReason = u"Acord";
     changed.SignLocation = u"Bucure\u0219ti";
+    changed.Accessible = true;
+    changed.Language = u"en-GB";
     const std::string text = WriteDesign(changed);
     for (const char* line :
          {"Compressed = False", "HTMLTags = False", "ProtectionFlags = [eCopy, eAnnot]",
           "PrintScaling = True", "OwnerPassword = 'owner'", "VectorText = True",
           "SubsetFonts = True", "Encryption = AES256", "PDFA = True",
-          "SignFile = 'C:\\Chei\\fond.p12'", "SignReason = 'Acord'"})
+          "SignFile = 'C:\\Chei\\fond.p12'", "SignReason = 'Acord'",
+          "Accessible = True", "Language = 'en-GB'"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
     TfrxPDFExport read;
@@ -215,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{{"--subset-fonts"}, [](auto& e) { return e.SubsetFonts; }},
         FlagCase{{"--pdfa"}, [](auto& e) { return e.PDFA; }},
         FlagCase{{"--vector-text"}, [](auto& e) { return e.VectorText; }},
+        FlagCase{{"--accessible"}, [](auto& e) { return e.Accessible && !e.VectorText; }},
+        FlagCase{{"--language", "en-GB"}, [](auto& e) { return e.Language == u"en-GB"; }},
         FlagCase{{"--print-optimized"}, [](auto& e) { return e.PrintOptimized; }},
         FlagCase{{"--background"}, [](auto& e) { return e.Background; }},
         FlagCase{{"--outline"}, [](auto& e) { return e.Outline; }},

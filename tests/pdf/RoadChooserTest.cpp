@@ -50,6 +50,7 @@ TEST(RoadChooser, EachViewTakesItsRoad) {
     const auto vector = [](PdfOptions& o) { o.VectorText = true; };
     const auto noTags = [](PdfOptions& o) { o.HTMLTags = false; };
     const auto background = [](PdfOptions& o) { o.Background = true; };
+    const auto accessible = [](PdfOptions& o) { o.Accessible = true; };
     const RoadCase cases[] = {
         {"plain memo", [] { return Memo(u"text", false, bsSolid); }, none, &WriteMemoText},
         {"clear memo with tags allowed and none used", [] { return Memo(u"a > b", true, bsClear); },
@@ -59,6 +60,8 @@ TEST(RoadChooser, EachViewTakesItsRoad) {
          noTags, &WriteMemoText},
         {"memo with tags, vector text", [] { return Memo(u"<b>x</b>", true, bsClear); }, vector,
          &WriteMemoVector},
+        {"memo with tags, accessible file", [] { return Memo(u"<b>x</b>", true, bsSolid); },
+         accessible, &WriteMemoVector},
         {"hatched memo", [] { return Memo(u"text", false, bsCross); }, vector, &WritePicture},
         {"line", [] { return Sized<TfrxLineView>(100, 0); }, vector, &WriteLinePath},
         {"shape", [] { return Sized<TfrxShapeView>(100, 50); }, none, &WriteShapePath},

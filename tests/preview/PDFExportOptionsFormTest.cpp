@@ -72,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         Control{"SignFileL", "Key file (PKCS#12, or PEM certificate)"},
         Control{"SignKeyL", "PEM private key file"}, Control{"SignPassL", "Key password"},
         Control{"SignReasonL", "Reason"}, Control{"SignLocationL", "Location"},
-        Control{"SealReasonL", "No passwords: a sealed file cannot be protected."}),
+        Control{"SealReasonL", "No passwords: a sealed file cannot be protected."},
+        Control{"AccessibleCB", "PDF/UA (accessible)"}, Control{"LanguageL", "Language"},
+        Control{"AccessibleReasonL", "An accessible file writes its text as text."},
+        Control{"AccessibleExtractL",
+                "An accessible file always lets screen readers extract its text."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PDFExportOptionsForm, FourTabsInOrderOpeningOnExportWithAll) {
@@ -277,6 +281,58 @@ TEST(PDFExportOptionsForm, SealFieldsOnTheSecurityTabDisableThePasswords) {
     EXPECT_TRUE(reason->isHidden());
     form.Read(read);
     EXPECT_EQ(read.OwnPassE, "owner");
+}
+
+// An accessible file writes its text as text: checking PDF/UA checks "Text as text" and greys it,
+// with the reason on the Export tab and the extraction kept for screen readers on the Security
+// tab; the user's own choice of "Text as text" is what is read back and what comes back.
+TEST(PDFExportOptionsForm, AccessibleHoldsTextAsTextAndSaysWhy) {
+    PDFExportOptionsForm form;
+    auto* accessible = form.findChild<QCheckBox*>("AccessibleCB");
+    auto* vector = form.findChild<QCheckBox*>("VectorTextCB");
+    auto* reason = form.findChild<QLabel*>("AccessibleReasonL");
+    auto* extract = form.findChild<QLabel*>("AccessibleExtractL");
+    ASSERT_TRUE(accessible && vector && reason && extract);
+    EXPECT_TRUE(form.findChild<QWidget*>("ExportPage")->isAncestorOf(accessible));
+    EXPECT_TRUE(form.findChild<QWidget*>("ExportPage")->isAncestorOf(reason));
+    EXPECT_TRUE(form.findChild<QWidget*>("SecurityPage")->isAncestorOf(extract));
+    EXPECT_TRUE(form.findChild<QWidget*>("InfoPage")->isAncestorOf(
+        form.findChild<QLineEdit*>("LanguageE")));
+
+    TfrxPDFExportDialog::ControlStates states;
+    states.LanguageE = u"ro-RO";
+    form.Fill(states);
+    form.show();
+    EXPECT_FALSE(vector->isChecked());
+    EXPECT_TRUE(vector->isEnabled());
+    EXPECT_TRUE(reason->isHidden());
+    EXPECT_TRUE(extract->isHidden());
+
+    QTest::mouseClick(accessible, Qt::LeftButton, {}, QPoint(4, accessible->height() / 2));
+    ASSERT_TRUE(accessible->isChecked());
+    EXPECT_TRUE(vector->isChecked());
+    EXPECT_FALSE(vector->isEnabled());
+    EXPECT_FALSE(reason->isHidden());
+    EXPECT_FALSE(extract->isHidden());
+    TfrxPDFExportDialog::ControlStates read;
+    form.Read(read);
+    EXPECT_TRUE(read.AccessibleCB);
+    EXPECT_FALSE(read.VectorTextCB) << "the user's own choice";
+    EXPECT_EQ(read.LanguageE, u"ro-RO");
+
+    accessible->setChecked(false);
+    EXPECT_FALSE(vector->isChecked());
+    EXPECT_TRUE(vector->isEnabled());
+    EXPECT_TRUE(reason->isHidden());
+
+    // Opened with both on, "Text as text" stays checked once PDF/UA is unchecked.
+    states.AccessibleCB = true;
+    states.VectorTextCB = true;
+    form.Fill(states);
+    EXPECT_FALSE(vector->isEnabled());
+    accessible->setChecked(false);
+    EXPECT_TRUE(vector->isChecked());
+    EXPECT_TRUE(vector->isEnabled());
 }
 
 // Controls of kinds the table carries but none of today's options uses: a choice, on a group that
