@@ -4,15 +4,22 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <mutex>
 #include <random>
+#include <set>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <utility>
 
-#include "platform/Exception.h"
 #include "platform/RandomBytes.h"
 
 namespace cf {
@@ -20,6 +27,124 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kNameAttempts = 64;
+
+// Temporary names: kTempPrefix, then who made the file (boot, process id, process start time),
+// then a random part, then kTempSuffix: ".consentform-5baecce1-4711-912345-k3j9x0a2.tmp".
+constexpr std::string_view kTempPrefix = ".consentform-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+// The first field of the boot id (eight hex digits), "0" when unknown.
+std::string ReadBootId() {
+    char id[64] = {};
+    if (std::FILE* f = std::fopen("/proc/sys/kernel/random/boot_id", "re")) {
+        if (!std::fgets(id, sizeof id, f)) id[0] = 0;
+        std::fclose(f);
+    }
+    std::string out;
+    for (const char* c = id; *c && *c != '-' && out.size() < 8; ++c)
+        if ((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f')) out += *c;
+    return out.size() == 8 ? out : "0";
+}
+
+// A process's start time in clock ticks after boot (field 22 of /proc/PID/stat); "0" when
+// unknown, "" when there is no such process.
+std::string StartTime(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    std::FILE* f = std::fopen(path.c_str(), "re");
+    if (!f) return errno == ENOENT ? "" : "0";
+    char buffer[1024];
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    const std::string_view stat(buffer, n);
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string_view::npos) return "0";
+    // The fields after the command's closing parenthesis start with the third.
+    std::size_t at = close + 1;
+    for (int field = 3; field < 22; ++field) {
+        at = stat.find(' ', at + 1);
+        if (at == std::string_view::npos) return "0";
+    }
+    const std::size_t end = std::min(stat.find(' ', at + 1), stat.size());
+    const std::string_view value = stat.substr(at + 1, end - at - 1);
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos)
+        return "0";
+    return std::string(value);
+}
+
+std::string BootId() {
+    static const std::string id = ReadBootId();
+    return id;
+}
+
+// "<boot>-<pid>-<start>" of this process (after a fork, of the child).
+std::string ProcessTag() {
+    thread_local std::string tag;
+    thread_local pid_t taggedIn = 0;
+    if (taggedIn != ::getpid()) {
+        taggedIn = ::getpid();
+        tag = BootId() + "-" + std::to_string(taggedIn) + "-" + StartTime(taggedIn);
+    }
+    return tag;
+}
+
+// True when a temporary name was made by a process that is gone: one of an earlier boot, or
+// whose process id now names no process or one started at another time. Names of another form
+// are never claimed.
+bool LeftByDeadProcess(std::string_view name) {
+    if (name.size() <= kTempPrefix.size() + kTempSuffix.size() ||
+        name.substr(0, kTempPrefix.size()) != kTempPrefix ||
+        name.substr(name.size() - kTempSuffix.size()) != kTempSuffix)
+        return false;
+    name = name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
+    std::string_view parts[4];
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t dash = i < 3 ? name.find('-') : name.size();
+        if (dash == std::string_view::npos || dash == 0) return false;
+        parts[i] = name.substr(0, dash);
+        name.remove_prefix(std::min(name.size(), dash + 1));
+    }
+    for (int i = 1; i < 3; ++i)
+        if (parts[i].find_first_not_of("0123456789") != std::string_view::npos ||
+            parts[i].size() > 18)
+            return false;
+    const std::string boot = BootId();
+    if (parts[0] != "0" && boot != "0" && parts[0] != boot) return true; // before a reboot
+    const long long pid = std::stoll(std::string(parts[1]));
+    if (pid <= 0 || pid > INT_MAX) return false;
+    const std::string start = StartTime(static_cast<pid_t>(pid));
+    if (start.empty()) {
+        // No such process, or no /proc to tell: ask the kernel.
+        return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    }
+    return start != "0" && parts[2] != "0" && start != parts[2]; // the number was reused
+}
+
+// Removes the temporary files of dead processes from the folder, once per folder and process.
+void RemoveLeftovers(int folder) {
+    struct stat st {};
+    if (::fstat(folder, &st) != 0) return;
+    static std::mutex mutex;
+    static std::set<std::pair<dev_t, ino_t>> cleaned;
+    static pid_t cleanedIn = 0;
+    {
+        const std::lock_guard lock(mutex);
+        if (cleanedIn != ::getpid()) {
+            cleaned.clear(); // a forked worker is a process of its own
+            cleanedIn = ::getpid();
+        }
+        if (!cleaned.emplace(st.st_dev, st.st_ino).second) return;
+    }
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir))
+        if (LeftByDeadProcess(entry->d_name)) ::unlinkat(folder, entry->d_name, 0);
+    ::closedir(dir);
+}
 
 std::string RandomSuffix() {
     static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -34,10 +159,36 @@ std::string RandomSuffix() {
         random.seed(seed);
         seededIn = ::getpid();
     }
-    std::string out(12, '0');
+    std::string out(8, '0');
     for (char& c : out)
         c = digits[random() % (sizeof digits - 1)];
     return out;
+}
+
+std::string TempName() {
+    return std::string(kTempPrefix) + ProcessTag() + "-" + RandomSuffix() +
+           std::string(kTempSuffix);
+}
+
+// Why an existing target that is not a regular file is refused; empty when it may be replaced.
+std::string RefusedTarget(const std::string& fileName, const struct stat& st) {
+    auto kind = [](mode_t mode) -> std::string {
+        if (S_ISDIR(mode)) return "a folder";
+        if (S_ISFIFO(mode)) return "a pipe (FIFO)";
+        if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+        if (S_ISSOCK(mode)) return "a socket";
+        return {};
+    };
+    if (!S_ISLNK(st.st_mode)) return S_ISREG(st.st_mode) ? "" : "it is " + kind(st.st_mode);
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(fileName.c_str(), target, sizeof target);
+    if (n > 0 && std::string_view(target, static_cast<std::size_t>(n)).substr(0, 6) == "/proc/")
+        return "it is a link to a process's open file";
+    struct stat pointed {};
+    if (::stat(fileName.c_str(), &pointed) == 0 && !S_ISREG(pointed.st_mode) &&
+        !S_ISDIR(pointed.st_mode))
+        return "it is a link to " + kind(pointed.st_mode);
+    return {};
 }
 
 bool WriteAll(int fd, const char* data, std::size_t length) {
@@ -72,36 +223,41 @@ bool PdfFileSink::Descriptor::Close() noexcept {
 PdfFileSink::PdfFileSink(PdfFileSink&& other) noexcept
     : m_fileName(std::move(other.m_fileName)), m_baseName(std::move(other.m_baseName)),
       m_folder(std::move(other.m_folder)), m_file(std::move(other.m_file)),
-      m_tempName(std::exchange(other.m_tempName, {})), m_direct(other.m_direct),
+      m_tempName(std::exchange(other.m_tempName, {})),
       m_unnamed(std::exchange(other.m_unnamed, false)),
       m_batch(std::exchange(other.m_batch, nullptr)) {}
 
 PdfFileSink::PdfFileSink(const std::string& fileName, PdfFileBatch* batch)
     : m_fileName(fileName), m_batch(batch) {
-    const Exception cannotCreate("Cannot create file " + fileName);
+    const CannotCreateFile cannotCreate(fileName, {});
     const std::size_t slash = fileName.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
     m_baseName = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
     if (m_baseName.empty() || m_baseName == "." || m_baseName == "..") throw cannotCreate;
 
     struct stat st {};
-    if (::lstat(fileName.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) throw cannotCreate;
-        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) ||
-            S_ISSOCK(st.st_mode)) {
-            m_file = Descriptor(::open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-            if (!m_file) throw cannotCreate;
-            m_direct = true;
-            m_buffer.reserve(kBufferSize);
-            return;
-        }
+    const bool exists = ::lstat(fileName.c_str(), &st) == 0;
+    if (exists) {
+        if (std::string why = RefusedTarget(fileName, st); !why.empty())
+            throw CannotCreateFile(fileName, why);
         // A file we could not have overwritten in place is not replaced either.
         if (S_ISREG(st.st_mode) && ::access(fileName.c_str(), W_OK) != 0) throw cannotCreate;
     }
     m_folder = Descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!m_folder) throw cannotCreate;
+    struct statfs fs {};
+    if (::fstatfs(m_folder.Get(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC)
+        throw CannotCreateFile(fileName, "it is a process's open file");
+    RemoveLeftovers(m_folder.Get());
     OpenTemporary();
     if (!m_file) throw cannotCreate;
+    if (exists && S_ISREG(st.st_mode)) {
+        // The replaced file's owner and group where this process may give them (a group of its
+        // own at least), then its permissions.
+        if (::fchown(m_file.Get(), st.st_uid, st.st_gid) != 0)
+            (void)::fchown(m_file.Get(), static_cast<uid_t>(-1), st.st_gid);
+        (void)::fchmod(m_file.Get(), st.st_mode & 0777);
+    }
     m_buffer.reserve(kBufferSize);
 }
 
@@ -118,7 +274,7 @@ void PdfFileSink::OpenTemporary() {
     }
 #endif
     for (int attempt = 0; attempt < kNameAttempts && !m_file; ++attempt) {
-        const std::string name = "." + m_baseName + "." + RandomSuffix() + ".tmp";
+        const std::string name = TempName();
         m_file = Descriptor(::openat(m_folder.Get(), name.c_str(),
                                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (m_file)
@@ -158,7 +314,7 @@ void PdfFileSink::Write(const char* data, std::size_t length) {
 }
 
 void PdfFileSink::Overwrite(std::int64_t offset, std::string_view bytes) {
-    if (!m_file || m_direct || offset < 0) throw Exception("Stream write error");
+    if (!m_file || offset < 0) throw Exception("Stream write error");
     Flush();
     const char* data = bytes.data();
     std::size_t length = bytes.size();
@@ -173,7 +329,7 @@ void PdfFileSink::Overwrite(std::int64_t offset, std::string_view bytes) {
 }
 
 void PdfFileSink::ReadBack(std::int64_t offset, char* out, std::size_t length) {
-    if (!m_file || m_direct || offset < 0) throw Exception("Stream read error");
+    if (!m_file || offset < 0) throw Exception("Stream read error");
     Flush();
     while (length > 0) {
         const ssize_t n = ::pread(m_file.Get(), out, length, static_cast<off_t>(offset));
@@ -190,7 +346,7 @@ void PdfFileSink::PutInPlace() {
         // Name the file in its folder, then move the name over the target.
         const std::string self = "/proc/self/fd/" + std::to_string(m_file.Get());
         for (int attempt = 0; attempt < kNameAttempts && m_tempName.empty(); ++attempt) {
-            const std::string name = "." + m_baseName + "." + RandomSuffix() + ".tmp";
+            const std::string name = TempName();
             if (::linkat(AT_FDCWD, self.c_str(), m_folder.Get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
                 0)
                 m_tempName = name;
@@ -210,10 +366,6 @@ void PdfFileSink::Finish() {
     if (!m_file) return;
     try {
         Flush();
-        if (m_direct) {
-            if (!m_file.Close()) throw Exception("Stream write error");
-            return;
-        }
         if (PdfFileBatch* batch = m_batch) {
             batch->m_files.push_back(
                 std::unique_ptr<PdfFileSink>(new PdfFileSink(std::move(*this))));

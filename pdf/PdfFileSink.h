@@ -9,23 +9,40 @@
 #include <vector>
 
 #include "pdf/PdfPatchableSink.h"
+#include "platform/Exception.h"
 
 namespace cf {
 
 class PdfFileBatch;
 
+// "Cannot create file <name>", followed by the reason when the target itself is refused.
+class CannotCreateFile : public Exception {
+public:
+    CannotCreateFile(const std::string& fileName, const std::string& reason)
+        : Exception("Cannot create file " + fileName + (reason.empty() ? "" : ": " + reason)),
+          Reason(reason) {}
+    std::string Reason; // empty when the system refused the file
+};
+
 // The bytes go to a temporary file created exclusively in the target's folder (unnamed where
 // the file system allows it, so that a killed process leaves nothing behind). Finish flushes it
 // to the disk and renames it over the target; until then the old file stays as it was, and a
 // sink destroyed or abandoned without Finish removes its temporary file. A symbolic link at the
-// target is replaced, never followed. A target that is a device or a pipe (/dev/stdout) is
-// written directly.
+// target is replaced, never followed. An existing target is never opened: one that is not a
+// regular file or a link (a pipe, device, socket or folder) is refused, and so is a link to a
+// pipe, device or socket, or to a process's open file (/dev/stdout). A replaced file's
+// permissions, owner and group go to the new file (owner and group where the process may set
+// them).
+//
+// A temporary file's name does not grow with the target's name; it says which process made it
+// (boot, process id and start time). The first sink of a process in a folder removes the
+// temporary files that dead processes left there (killed between naming and renaming).
 //
 // A sink made for a batch (PdfFileBatch::Sinks) hands the written file to the batch on Finish
 // instead, which makes it durable and puts it under its name later, together with the others.
 class PdfFileSink : public PdfPatchableSink {
 public:
-    // Raises cf::Exception "Cannot create file <name>" when the file cannot be created. A sink
+    // Raises CannotCreateFile when the file cannot be created. A sink
     // given a batch enlists its file there when finished; the batch must outlive the sink.
     explicit PdfFileSink(const std::string& fileName, PdfFileBatch* batch = nullptr);
     ~PdfFileSink() override;
@@ -81,7 +98,6 @@ private:
     Descriptor m_folder;
     Descriptor m_file;
     std::string m_tempName; // the temporary file's name in the folder; empty while unnamed
-    bool m_direct = false;  // a device or pipe written in place
     bool m_unnamed = false; // created with O_TMPFILE, named only when finished
     std::vector<char> m_buffer;
     PdfFileBatch* m_batch = nullptr;

@@ -123,6 +123,8 @@ bool TfrxPDFExport::Start() {
         try {
             const std::string path = MapDrivePath(FileName);
             m_file = SinkFactory ? SinkFactory(path) : std::make_unique<PdfFileSink>(path);
+        } catch (const CannotCreateFile& e) {
+            throw CannotCreateFile(FileName, e.Reason);
         } catch (const Exception&) {
             throw Exception("Cannot create file " + FileName);
         }

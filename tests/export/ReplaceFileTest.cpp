@@ -13,7 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <functional>
 #include <new>
 #include <set>
@@ -211,9 +216,158 @@ TEST(FileSinkTarget, AFolderAtTheNameCannotBeReplaced) {
         PdfFileSink sink(folder.string());
         ADD_FAILURE() << "a sink was opened over a folder";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + folder.string());
+        EXPECT_EQ(e.Message(), "Cannot create file " + folder.string() + ": it is a folder");
     }
     EXPECT_TRUE(fs::is_directory(folder));
+}
+
+// A target that is not a file, or a link to one that is not, is never opened: the sink refuses
+// it with the reason and leaves it as it was.
+TEST(FileSinkTarget, TargetsThatAreNotFilesAreRefusedWithTheReason) {
+    test::TempDir dir;
+    const fs::path fifo = dir.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader is waiting, so that a sink that opened the pipe would not block but write.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const fs::path socketPath = dir.Path() / "socket";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // A link into a process's open files, such as /dev/stdout, here to a regular file.
+    const fs::path regular = dir.Path() / "regular";
+    test::WriteFile(regular, kOldBytes);
+    const int open = ::open(regular.c_str(), O_WRONLY);
+    ASSERT_GE(open, 0);
+    fs::create_symlink("/proc/self/fd/" + std::to_string(open), dir.Path() / "stdout");
+    fs::create_symlink(fifo, dir.Path() / "to-fifo");
+    fs::create_symlink("/dev/null", dir.Path() / "to-device");
+    fs::create_symlink(socketPath, dir.Path() / "to-socket");
+
+    struct Case {
+        const char* Name;
+        const char* Reason;
+    };
+    for (const Case& c : {Case{"fifo", "it is a pipe (FIFO)"}, Case{"socket", "it is a socket"},
+                          Case{"stdout", "it is a link to a process's open file"},
+                          Case{"to-fifo", "it is a link to a pipe (FIFO)"},
+                          Case{"to-device", "it is a link to a device"},
+                          Case{"to-socket", "it is a link to a socket"}}) {
+        const fs::path target = dir.Path() / c.Name;
+        const fs::file_status before = fs::symlink_status(target);
+        try {
+            PdfFileSink sink(target.string());
+            sink.Write("%PDF-1.5");
+            sink.Finish();
+            ADD_FAILURE() << c.Name << ": the target was written";
+        } catch (const CannotCreateFile& e) {
+            EXPECT_EQ(e.Message(), "Cannot create file " + target.string() + ": " + c.Reason);
+            EXPECT_EQ(e.Reason, c.Reason);
+        }
+        EXPECT_EQ(fs::symlink_status(target).type(), before.type()) << c.Name;
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "the pipe was written";
+    EXPECT_EQ(test::ReadFile(regular), kOldBytes);
+    for (int fd : {reader, sock, open})
+        ::close(fd);
+}
+
+// Temporary names do not grow with the target's name: a name of the file system's full length
+// is written, as a new file and over an old one.
+TEST(FileSinkTarget, ANameOfTheFullLengthIsWritten) {
+    test::TempDir dir;
+    for (std::size_t length : {227u, 244u, 255u}) {
+        const fs::path file = dir.Path() / (std::string(length - 4, 'n') + ".pdf");
+        for (int round = 0; round < 2; ++round) { // new, then replacing
+            PdfFileSink sink(file.string());
+            sink.Write(kOldBytes);
+            EXPECT_NO_THROW(sink.Finish()) << length;
+        }
+        EXPECT_EQ(test::ReadFile(file), kOldBytes) << length;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3);
+}
+
+// The boot id's first field and a process's start time, as the kernel gives them.
+std::string BootIdField() {
+    return test::ReadFile("/proc/sys/kernel/random/boot_id").substr(0, 8);
+}
+std::string StartTimeOf(pid_t pid) {
+    const std::string stat = test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int n = 3; n <= 22; ++n)
+        fields >> field;
+    return field;
+}
+
+TEST(FileSinkTarget, TemporaryFilesOfDeadProcessesAreRemovedByTheNextWriterInTheFolder) {
+    test::TempDir dir;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0); // its number names no process now
+    const std::string boot = BootIdField();
+    const std::string self = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid());
+    auto name = [](const std::string& boot, const std::string& pid, const std::string& start) {
+        return ".consentform-" + boot + "-" + pid + "-" + start + "-a1b2c3d4.tmp";
+    };
+    const std::set<std::string> dead = {
+        name(boot, std::to_string(child), "12345"),
+        name(boot, self, std::to_string(std::stoll(StartTimeOf(::getpid())) + 1)), // reused pid
+        name(boot == "00000000" ? "11111111" : "00000000", self, StartTimeOf(::getpid())),
+    };
+    const std::set<std::string> kept = {
+        name(boot, self, StartTimeOf(::getpid())),
+        name(boot, parent, StartTimeOf(::getppid())),
+        ".Halvor_Beta.pdf.0123456789ab.tmp", // not a name of this kind
+        ".consentform-notes.tmp",
+        "Halvor_Beta.pdf",
+    };
+    for (const std::string& n : dead)
+        test::WriteFile(dir.Path() / n, kOldBytes);
+    for (const std::string& n : kept)
+        test::WriteFile(dir.Path() / n, kOldBytes);
+
+    {
+        PdfFileSink sink((dir.Path() / "Halvor_Gamma.pdf").string());
+        sink.Write(kOldBytes);
+        sink.Finish();
+    }
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        left.insert(entry.path().filename().string());
+    std::set<std::string> expected = kept;
+    expected.insert("Halvor_Gamma.pdf");
+    EXPECT_EQ(left, expected);
+}
+
+TEST(FileSinkTarget, AReplacedFileKeepsItsPermissionsOwnerAndGroup) {
+    test::TempDir dir;
+    const fs::path file = dir.Path() / "Halvor_Beta.pdf";
+    test::WriteFile(file, kOldBytes);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    // Only root may give a file away; any other user keeps its own.
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? 1234 : ::geteuid();
+    const gid_t group = root ? 5678 : ::getegid();
+    ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+    {
+        PdfFileSink sink(file.string());
+        sink.Write("%PDF-1.5 new");
+        sink.Finish();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(test::ReadFile(file), "%PDF-1.5 new");
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
 }
 
 TEST(FileSinkTarget, AnAbandonedSinkLeavesTheOldFileAndNothingElse) {

@@ -407,12 +407,30 @@ TEST_F(PdfExportTest, AFileThatCannotBeCreatedRaisesTheFrameworkMessage) {
     }
 }
 
+// A stream buffer that takes a few bytes and then refuses, as a full disk does.
+class FullAfter : public std::streambuf {
+public:
+    explicit FullAfter(std::size_t room) : m_room(room) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (m_room == 0 || traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::eof();
+        --m_room;
+        return c;
+    }
+
+private:
+    std::size_t m_room;
+};
+
 TEST_F(PdfExportTest, AWriteErrorIsReportedNotSwallowed) {
-    // Linux always has the full device; its absence is a broken test machine, not a pass.
-    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
-    pdf.FileName = "/dev/full";
+    FullAfter full(100);
+    std::ostream stream(&full);
+    pdf.Stream = &stream;
     EXPECT_THROW(Export(3), Exception);
     // The export is idle again and can run once more.
+    pdf.Stream = nullptr;
     pdf.FileName = (dir.Path() / "out.pdf").string();
     Export(1);
     ExpectQpdfClean();
