@@ -2,6 +2,7 @@
 #include "driver/BulkExport.h"
 #include "driver/ConsentRun.h"
 #include "driver/OutputFormat.h"
+#include "driver/RecordText.h"
 #include "driver/XdgShellOpener.h"
 #include "pdf/TfrxPDFExport.h"
 #include "platform/Exception.h"
@@ -10,7 +11,9 @@
 #include "QtModule.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +42,7 @@ std::string FormatName(int argc, char** argv) {
     std::string name = "pdf";
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--") break; // record files follow
         if (arg == "--format") name = argv[i + 1];
         if (arg == "--format" || arg == "-o" || arg == "--jobs" || arg == "--pages") ++i;
     }
@@ -56,19 +60,27 @@ std::string Usage(const cf::OutputFormat& format) {
            "once); a record that fails is reported on standard error and the others are written.\n"
            "The exit code is then that of the first record that failed (0 when all were written).\n"
            "  -o FILE               write to FILE instead (with record files: -o DIR, the folder\n"
-           "                        that receives every Halvor_<name>.pdf)\n"
+           "                        that receives every Halvor_<name>.pdf); -o - writes the PDF\n"
+           "                        to standard output (and prints no path)\n"
            "  --jobs N              with record files: N worker processes (default 1); the "
            "written\n"
            "                        paths are then printed in the order they are done\n"
            "  --pages all|current|LIST   page selection, LIST such as 1,3,5-12\n"
            "  --format NAME         output format, one of: " +
            FormatNames() + " (default pdf); the options below are the " + format.Name() +
-           " format's\n" + format.FlagHelp();
+           " format's\n"
+           "  --                    ends the options: every argument after it is a record file\n" +
+           format.FlagHelp();
 }
 
 int Usage(const cf::OutputFormat& format, const std::string& message) {
-    std::fprintf(stderr, "consentform-export: %s\n%s", message.c_str(), Usage(format).c_str());
+    std::fprintf(stderr, "consentform-export: %s\n%s", cf::PrintableForTerminal(message).c_str(),
+                 Usage(format).c_str());
     return kExitUsage;
+}
+
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "consentform-export: %s\n", cf::PrintableForTerminal(message).c_str());
 }
 
 int ExitCode(const std::vector<cf::RecordOutcome>& outcomes) {
@@ -95,6 +107,10 @@ static int RunExport(int argc, char** argv) {
             std::fputs(Usage(*format).c_str(), stdout);
             return 0;
         }
+        if (arg == "--") {
+            recordFiles.insert(recordFiles.end(), argv + i + 1, argv + argc);
+            break;
+        }
         const bool formatFlag = format->HasFlag(arg);
         const bool takesValue =
             formatFlag ? format->FlagTakesValue(arg)
@@ -110,7 +126,9 @@ static int RunExport(int argc, char** argv) {
             value = argv[++i];
         }
         if (arg == "--format") continue; // read first
-        if (arg == "-o") { // needed before the first record is read
+        if (arg == "-o") {               // needed before the first record is read
+            if (value.empty())
+                return Usage(*format, "-o needs a file name (or - for standard output)");
             outputFile = value;
             continue;
         }
@@ -128,6 +146,12 @@ static int RunExport(int argc, char** argv) {
         } catch (const cf::Exception& e) {
             return Usage(*format, e.what());
         }
+    }
+    if (outputFile == cf::kStandardOutput) {
+        if (!recordFiles.empty())
+            return Usage(*format, "-o - writes one form; with record files, -o names their folder");
+        if (::isatty(STDOUT_FILENO))
+            return Usage(*format, "standard output is a terminal, not a PDF file");
     }
     // Options that are fine one by one may still exclude each other.
     if (std::string conflict = format->Conflict(); !conflict.empty())
@@ -156,11 +180,11 @@ static int RunExport(int argc, char** argv) {
         // as the preview does, would give the same page.
         return cf::ExportRecordFile(cf::kRecordFile, *format, outputFile);
     } catch (const cf::Exception& e) {
-        std::fprintf(stderr, "consentform-export: %s\n", e.what());
+        PrintError(e.what());
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "consentform-export: out of memory\n");
+        PrintError("out of memory");
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "consentform-export: %s\n", e.what());
+        PrintError(e.what());
     }
     return kExitExportFailed;
 }
@@ -170,6 +194,8 @@ int main(int argc, char** argv) {
     // in the heap instead of mapped and unmapped each time, they are not faulted in anew per form.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // A file-size limit fails the write that passes it (and that record), not the whole run.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Errors that nothing below has caught end the run here, with their message.
     try {
         const int code = RunExport(argc, argv);
@@ -186,7 +212,7 @@ int main(int argc, char** argv) {
         return code;
 #endif
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "consentform-export: %s\n", e.what());
+        PrintError(e.what());
     } catch (...) {
         std::fprintf(stderr, "consentform-export: unknown error\n");
     }

@@ -17,14 +17,20 @@
 #include "report/frxParsePageNumbers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <iostream>
 #include <new>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,10 +46,7 @@ struct PendingRecord {
 constexpr const char* kProgram = "consentform-export";
 
 void Report(const RunError& error) {
-    // One write: the progress line is erased and the message takes its place, also while another
-    // worker's progress is drawn.
-    std::fprintf(stderr, "%s%s: %s\n", BulkProgress::LineEraser(), kProgram,
-                 error.ConsoleText().c_str());
+    BulkProgress::PrintLine(stderr, std::string(kProgram) + ": " + error.ConsoleText());
 }
 
 void Report(const std::string& recordFile, RunError error) {
@@ -100,13 +103,49 @@ struct WorkerResult {
 };
 
 void PrintWritten(const std::string& path) {
-    // A path for a terminal that also shows the progress line takes a line of its own.
-    if (BulkProgress::Shown() && ::isatty(STDOUT_FILENO)) BulkProgress::ClearLine();
-    std::printf("%s\n", PrintableForTerminal(path).c_str());
+    BulkProgress::PrintLine(stdout, PrintableForTerminal(path));
 }
 
+// Why a record file cannot be read, with the reason the system gives.
+std::string WhyUnreadable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+    return "it cannot be opened";
+}
+
+// Lines that a worker writes on its standard error, passed on whole by the parent.
+class WorkerLines {
+public:
+    explicit WorkerLines(int fd) : m_fd(fd) {}
+    int Fd() const { return m_fd; }
+    // Reads what is there and prints the whole lines; false at the end (the rest printed).
+    bool Pass() {
+        char buffer[4096];
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) return true;
+        if (n > 0) m_text.append(buffer, static_cast<std::size_t>(n));
+        if (const std::size_t end = m_text.rfind('\n'); end != std::string::npos) {
+            BulkProgress::PrintLine(stderr, m_text.substr(0, end));
+            m_text.erase(0, end + 1);
+        }
+        if (n > 0) return true;
+        if (!m_text.empty()) BulkProgress::PrintLine(stderr, m_text);
+        m_text.clear();
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+
+private:
+    int m_fd;
+    std::string m_text;
+};
+
 // Exports records one after another on one data module. The written files wait in a batch until
-// it is committed; only then are their paths printed and their records reported done.
+// it is committed; only then are their records reported done (and their paths printed).
 class RecordExporter {
 public:
     // Files committed together: at most this many, or as many as this time gives.
@@ -144,7 +183,6 @@ public:
                 Report(m_recordFiles[waiting.Index], ExportError("Stream write error"));
                 m_done(waiting.Index, RecordOutcome::ExportFailed);
             } else {
-                PrintWritten(waiting.Path);
                 m_done(waiting.Index, RecordOutcome::Written);
             }
         }
@@ -179,10 +217,12 @@ std::optional<RunError> ExportPreparedPage(Tdm& dm, OutputFormat& format,
         filter.KeepPartialDocument = false;
         filter.CurPage = format.CurrentPage();
         filter.PageNumbers = format.PageNumbers();
-        if (!fileName.empty())
+        const bool toStandardOutput = fileName == kStandardOutput;
+        if (!fileName.empty() && !toStandardOutput)
             filter.FileName = fileName;
         else if (&filter != &dm.PdfExport())
             filter.FileName = WithExtension(dm.PdfExport().FileName, format.Extension());
+        filter.Stream = toStandardOutput ? &std::cout : nullptr;
         const int pageCount = report.PreviewPages().Count();
         if (SelectsNoPage(format, pageCount))
             return ExportError("the page selection \"" + format.PageNumbers() +
@@ -201,7 +241,8 @@ std::optional<RunError> ExportPreparedPage(Tdm& dm, OutputFormat& format,
             report.Errors().Clear();
             return error;
         }
-        writtenPath = MapDrivePath(filter.FileName);
+        writtenPath = toStandardOutput ? std::string() : MapDrivePath(filter.FileName);
+        filter.Stream = nullptr;
         return std::nullopt;
     } catch (const std::bad_alloc&) {
         return ExportError("out of memory");
@@ -218,10 +259,16 @@ int ExportRecordFile(const std::string& recordFile, OutputFormat& format,
     if (!error) error = ExportPreparedPage(*dm, format, fileName, path);
     if (error) {
         error->RecordFile = recordFile;
+        if (error->Stage == RunStage::Record) {
+            // Which file was looked for, and why it gives no record.
+            error->RecordFile = MapDrivePath(recordFile);
+            error->Messages = {"no record: the record file cannot be read (" +
+                               WhyUnreadable(error->RecordFile) + ")"};
+        }
         Report(*error);
         return error->ExitCode();
     }
-    PrintWritten(path);
+    if (!path.empty()) PrintWritten(path);
     return 0;
 }
 
@@ -230,6 +277,7 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
     // Every record's file is known from its line: a later record naming the same file would
     // silently replace an earlier form, so it fails instead.
     std::vector<PendingRecord> pending;
+    std::vector<std::string> paths(recordFiles.size()); // each record's file, as printed
     std::map<std::string, size_t> claimed;
     // On a terminal, standard error shows how far the run is.
     BulkProgress progress(recordFiles.size(), stderr, ::isatty(STDERR_FILENO) == 1);
@@ -244,18 +292,30 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
             continue;
         }
         PendingRecord record{i, std::move(*read), {}};
-        record.FileName = OutputFileName(record.Record.Guarantor, Format->Extension());
-        if (!OutputDir.empty())
-            record.FileName =
-                OutputDir + "/" + record.FileName.substr(record.FileName.rfind('\\') + 1);
-        const std::string target = MapDrivePath(record.FileName);
-        if (auto [it, fresh] = claimed.emplace(target, i); !fresh) {
+        const std::string& name = record.Record.Guarantor;
+        if (name.find_first_not_of(" \t") == std::string::npos) {
+            // Its file would have no name of its own: the form is not worth writing.
             Report(recordFiles[i],
-                   ExportError(PrintableForTerminal(target) + " is already the file of " +
-                               recordFiles[it->second]));
+                   RunError{RunStage::Preparation,
+                            {},
+                            record.Record.Line,
+                            {"the guarantor's name is empty; nothing was written"}});
+            outcomes[i] = RecordOutcome::PreparationFailed;
             progress.Add(true);
             continue;
         }
+        record.FileName = OutputDir.empty() ? OutputFileName(name, Format->Extension())
+                                            : OutputDir + "/" +
+                                                  PresetFileName(name, FileNameLimit(OutputDir),
+                                                                 Format->Extension());
+        const std::string target = MapDrivePath(record.FileName);
+        if (auto [it, fresh] = claimed.emplace(target, i); !fresh) {
+            Report(recordFiles[i],
+                   ExportError(target + " is already the file of " + recordFiles[it->second]));
+            progress.Add(true);
+            continue;
+        }
+        paths[i] = target;
         pending.push_back(std::move(record));
     }
     if (pending.empty()) return outcomes;
@@ -266,33 +326,59 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
         CreateDir(kOutputDir);
     }
 
+    auto finished = [&](size_t index, RecordOutcome outcome) {
+        outcomes[index] = outcome;
+        if (outcome == RecordOutcome::Written) PrintWritten(paths[index]);
+        progress.Add(outcome != RecordOutcome::Written);
+    };
+
     const int jobs = std::max(1, std::min<int>(Jobs, static_cast<int>(pending.size())));
     if (jobs == 1) {
         if (StartWorker) StartWorker();
-        RecordExporter exporter(*Format, recordFiles, [&](size_t index, RecordOutcome outcome) {
-            outcomes[index] = outcome;
-            progress.Add(outcome != RecordOutcome::Written);
-        });
+        RecordExporter exporter(*Format, recordFiles, finished);
         for (const PendingRecord& record : pending)
             exporter.Export(record);
         exporter.Commit();
         return outcomes;
     }
 
+    // The workers report each record through one pipe; the parent prints the paths. While the
+    // progress line is shown, each worker's standard error comes through a pipe of its own too,
+    // so that its lines are printed whole, under the progress line and not into it.
     int fds[2];
     if (::pipe(fds) != 0) throw Exception("cannot create the pipe to the workers");
+    const bool passLines = BulkProgress::Shown();
     std::fflush(nullptr); // nothing buffered may be written twice
+    const pid_t parent = ::getpid();
     std::vector<pid_t> workers;
+    std::vector<WorkerLines> lines;
     for (int k = 0; k < jobs; ++k) {
+        int errFds[2] = {-1, -1};
+        if (passLines && ::pipe(errFds) != 0) break;
         const pid_t pid = ::fork();
-        if (pid < 0) break;
-        if (pid > 0) {
+        if (pid != 0) {
+            if (errFds[1] >= 0) ::close(errFds[1]);
+            if (pid < 0) {
+                if (errFds[0] >= 0) ::close(errFds[0]);
+                break;
+            }
             workers.push_back(pid);
+            if (errFds[0] >= 0) lines.emplace_back(errFds[0]);
             continue;
         }
+        // A worker ends with its parent: nobody would report its records, and a run stopped
+        // by killing its process must not go on replacing files.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(0);
         ::close(fds[0]);
-        // Whole lines, so that the workers' paths do not mix within a line.
-        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        for (WorkerLines& other : lines)
+            ::close(other.Fd());
+        if (passLines) {
+            ::dup2(errFds[1], STDERR_FILENO);
+            ::close(errFds[0]);
+            ::close(errFds[1]);
+        }
+        BulkProgress::Detach();
         if (StartWorker) StartWorker();
         bool parentGone = false;
         {
@@ -313,12 +399,28 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
     }
     ::close(fds[1]);
     std::vector<bool> answered(recordFiles.size(), false);
-    WorkerResult result{};
-    while (::read(fds[0], &result, sizeof result) == static_cast<ssize_t>(sizeof result)) {
-        if (result.Index >= outcomes.size()) continue;
-        outcomes[result.Index] = result.Outcome;
-        answered[result.Index] = true;
-        progress.Add(result.Outcome != RecordOutcome::Written);
+    bool results = true;
+    while (results || !lines.empty()) {
+        std::vector<pollfd> watched;
+        if (results) watched.push_back({fds[0], POLLIN, 0});
+        for (const WorkerLines& worker : lines)
+            watched.push_back({worker.Fd(), POLLIN, 0});
+        if (::poll(watched.data(), watched.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        std::size_t at = 0;
+        if (results && watched[at++].revents != 0) {
+            WorkerResult result{};
+            if (::read(fds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) {
+                results = false;
+            } else if (result.Index < outcomes.size() && !answered[result.Index]) {
+                answered[result.Index] = true;
+                finished(result.Index, result.Outcome);
+            }
+        }
+        for (auto worker = lines.begin(); worker != lines.end(); ++at)
+            worker = watched[at].revents != 0 && !worker->Pass() ? lines.erase(worker) : worker + 1;
     }
     ::close(fds[0]);
     for (pid_t pid : workers) {

@@ -23,17 +23,22 @@ enum class RecordOutcome : unsigned char {
     ExportFailed = static_cast<unsigned char>(RunStage::Export),
 };
 
+// The file name that stands for standard output.
+inline constexpr const char* kStandardOutput = "-";
+
 // Exports the page the data module has prepared in `format`, with its options and page
-// selection; a non-empty `fileName` replaces the preset one. When the page was written,
-// `writtenPath` receives the file's path; else the error says why (a preparation that had
-// failed, or the export's error; the error's record is left for the caller to fill).
+// selection; a non-empty `fileName` replaces the preset one (kStandardOutput: the document goes
+// to standard output). When the page was written, `writtenPath` receives the file's path (empty
+// for standard output); else the error says why (a preparation that had failed, or the export's
+// error; the error's record is left for the caller to fill).
 std::optional<RunError> ExportPreparedPage(Tdm& dm, OutputFormat& format,
                                            const std::string& fileName, std::string& writtenPath);
 
 // The batch front end's run of one record file: prepares the page from it (creating the preset
 // output folder when missing), exports it in `format` to `fileName` (empty: the preset name), and
-// prints the written path on standard output or the error on standard error. Gives the exit code:
-// 0, or that of the error's stage.
+// prints the written path on standard output (none for standard output itself) or the error on
+// standard error; a record file that gives no record is named by its host path and the reason.
+// Gives the exit code: 0, or that of the error's stage.
 int ExportRecordFile(const std::string& recordFile, OutputFormat& format,
                      const std::string& fileName);
 

@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
 #include <utility>
 
 namespace cf {
 namespace {
 
-// The terminal that shows a progress line in this run; workers inherit it when they fork.
-std::FILE* g_shownOn = nullptr;
+// The progress line shown in this process.
+BulkProgress* g_shown = nullptr;
 
 constexpr double kRedrawSeconds = 0.1;
 
@@ -30,7 +31,7 @@ BulkProgress::BulkProgress(std::size_t total, std::FILE* terminal, bool active, 
     : m_total(total), m_terminal(terminal), m_active(active && terminal), m_clock(std::move(clock)),
       m_start(m_clock()) {
     if (!m_active) return;
-    g_shownOn = m_terminal;
+    g_shown = this;
     Draw(m_start);
 }
 
@@ -84,21 +85,29 @@ void BulkProgress::Finish() {
     if (m_drawnDone != m_done) Draw(m_clock());
     std::fputc('\n', m_terminal);
     std::fflush(m_terminal);
-    g_shownOn = nullptr;
+    if (g_shown == this) g_shown = nullptr;
 }
 
 bool BulkProgress::Shown() {
-    return g_shownOn != nullptr;
+    return g_shown != nullptr;
 }
 
-const char* BulkProgress::LineEraser() {
-    return g_shownOn ? "\r\x1b[K" : "";
+void BulkProgress::PrintLine(std::FILE* stream, const std::string& line) {
+    BulkProgress* shown = g_shown;
+    const bool sameTerminal =
+        shown && (stream == shown->m_terminal || ::isatty(::fileno(stream)) == 1);
+    if (sameTerminal) {
+        std::fputs("\r\x1b[K", shown->m_terminal);
+        std::fflush(shown->m_terminal);
+    }
+    std::fputs(line.c_str(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+    if (sameTerminal) shown->Draw(shown->m_clock());
 }
 
-void BulkProgress::ClearLine() {
-    if (!g_shownOn) return;
-    std::fputs(LineEraser(), g_shownOn);
-    std::fflush(g_shownOn);
+void BulkProgress::Detach() {
+    g_shown = nullptr;
 }
 
 } // namespace cf

@@ -32,13 +32,14 @@ public:
     static std::string Line(std::size_t done, std::size_t total, std::size_t failed,
                             double seconds);
 
-    // True when a terminal shows a progress line in this run (also in its worker processes):
-    // whatever else goes to the terminal first removes the line with ClearLine.
+    // True when a terminal shows a progress line in this process.
     static bool Shown();
-    static void ClearLine();
-    // What erases the line ("\r" and erase-to-end) when one is shown, else "": for text written
-    // to the terminal's stream in one piece with it.
-    static const char* LineEraser();
+    // Prints a line on the stream (standard output or error) so that it does not run into the
+    // progress line: the progress line is erased first when the stream shows on a terminal, and
+    // drawn again after it.
+    static void PrintLine(std::FILE* stream, const std::string& line);
+    // A worker process forked from the run draws no progress line of its own.
+    static void Detach();
 
     static Clock SteadyClock();
 

@@ -4,15 +4,51 @@
 #include "driver/RecordLine.h"
 #include "driver/ReportErrors.h"
 #include "driver/Tdm.h"
+#include "platform/CodePage.h"
 #include "platform/DrivePath.h"
+
+#include <string_view>
+#include <unistd.h>
 
 namespace cf {
 
+std::string PresetFileName(const std::string& guarantorName, std::size_t limit,
+                           std::string_view suffix) {
+    static constexpr std::string_view prefix = "Halvor_";
+    const bool utf8 = AnsiCodePage() == "UTF-8";
+    std::string name(prefix);
+    name.reserve(prefix.size() + guarantorName.size() + suffix.size());
+    for (std::size_t i = 0; i < guarantorName.size(); ++i) {
+        const auto c = static_cast<unsigned char>(guarantorName[i]);
+        if (c == '\\' || c == '/' || c < 0x20 || c == 0x7F) {
+            name += '_';
+        } else if (utf8 && c == 0xC2 && i + 1 < guarantorName.size() &&
+                   static_cast<unsigned char>(guarantorName[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(guarantorName[i + 1]) <= 0x9F) {
+            name += '_'; // U+0080 to U+009F
+            ++i;
+        } else {
+            name += static_cast<char>(c);
+        }
+    }
+    if (name.size() + suffix.size() > limit && limit > prefix.size() + suffix.size()) {
+        std::size_t keep = limit - suffix.size();
+        while (utf8 && keep > prefix.size() &&
+               (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+            --keep; // back to the first byte of the letter that does not fit
+        name.resize(keep);
+    }
+    return name + std::string(suffix);
+}
+
+std::size_t FileNameLimit(const std::string& hostFolder) {
+    const long limit = ::pathconf(hostFolder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
 std::string OutputFileName(const std::string& guarantorName, const char* extension) {
-    std::string name = guarantorName;
-    for (char& c : name)
-        if (c == '\\' || c == '/') c = '_';
-    return std::string(kOutputDir) + "\\Halvor_" + name + extension;
+    return std::string(kOutputDir) + "\\" +
+           PresetFileName(guarantorName, FileNameLimit(MapDrivePath(kOutputDir)), extension);
 }
 
 std::optional<RunError> PrepareRecord(Tdm& dm, const ConsentRecord& record) {

@@ -4,9 +4,11 @@
 #include "driver/ConsentRecord.h"
 #include "driver/RunError.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cf {
 
@@ -16,8 +18,15 @@ inline constexpr const char* kRecordFile = "C:\\FIR\\N";
 inline constexpr const char* kOutputDir = "C:\\Vantory";
 
 // "C:\Vantory\Halvor_" + name + extension; a "\" or "/" in the name becomes "_" so that the file
-// always lands in the output folder.
+// always lands in the output folder, and so does a control character (C0, DEL and, in UTF-8,
+// C1). A name longer than the output folder's file system takes (PresetFileName) is shortened.
 std::string OutputFileName(const std::string& guarantorName, const char* extension = ".pdf");
+// The same name without its folder, at most `limit` bytes long: a longer one loses the end of
+// the guarantor's name, cut before a whole letter (UTF-8), and keeps the extension.
+std::string PresetFileName(const std::string& guarantorName, std::size_t limit,
+                           std::string_view extension = ".pdf");
+// The longest file name the folder's file system takes (255 when it cannot tell).
+std::size_t FileNameLimit(const std::string& hostFolder);
 
 // Fills the variables from the record's line (param1..paramN, one per field, each a quoted script
 // literal), prepares the report once and presets the export's file name after the guarantor; the

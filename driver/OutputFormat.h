@@ -41,7 +41,8 @@ public:
     virtual TfrxCustomExportFilter& Filter(Tdm& dm) = 0;
 
     // The page selection, the same for every format: "all" (the default), "current" or a list
-    // such as 1,3,5-12; anything else raises cf::Exception.
+    // such as 1,3,5-12 (page numbers and ascending ranges, the last range may leave its end
+    // open); anything else raises cf::Exception with the reason.
     void SetPages(const std::string& pages);
     bool CurrentPage() const { return m_currentPage; }
     const std::string& PageNumbers() const { return m_pageNumbers; } // empty: every page

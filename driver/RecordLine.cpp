@@ -14,8 +14,10 @@ std::string ReadRecordLine(TextModeFile& file) {
         if (c == '\0' || c == '\r' || c == '\n') c = ' ';
     size_t begin = 0, end = buffer.size();
     auto isTrimmed = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (begin < end && isTrimmed(buffer[begin])) ++begin;
-    while (end > begin && isTrimmed(buffer[end - 1])) --end;
+    while (begin < end && isTrimmed(buffer[begin]))
+        ++begin;
+    while (end > begin && isTrimmed(buffer[end - 1]))
+        --end;
     return std::string(buffer.data() + begin, end - begin);
 }
 
@@ -37,7 +39,9 @@ std::string FieldAt(const std::string& text, char separator, int k) {
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-std::string BlankIfEmpty(const std::string& text) { return text.empty() ? std::string(" ") : text; }
+std::string BlankIfEmpty(const std::string& text) {
+    return text.empty() ? std::string(" ") : text;
+}
 
 std::string QuoteField(const std::string& field) {
     std::string out;
@@ -45,10 +49,14 @@ std::string QuoteField(const std::string& field) {
     for (char c : field) {
         unsigned char b = static_cast<unsigned char>(c);
         // Bytes 0x80 to 0xFF are letters of the code page and pass unchanged.
-        if (b < 0x20) out += ' ';
-        else if (c == '\\') out += "\\\\";
-        else if (c == '"') out += "''";
-        else out += c;
+        if (b < 0x20)
+            out += ' ';
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c == '"')
+            out += "''";
+        else
+            out += c;
     }
     return "\"" + BlankIfEmpty(out) + "\"";
 }

@@ -1,4 +1,4 @@
-// Decoding a record line written in a Windows code page, and printable paths.
+// Decoding a record line written in a Windows code page.
 #include "driver/RecordText.h"
 
 #include "driver/RecordLine.h"
@@ -73,26 +73,6 @@ std::string DecodeRecordLine(std::string line, bool cut) {
 std::string ReadRecordText(TextModeFile& file) {
     std::string line = ReadRecordLine(file);
     return DecodeRecordLine(std::move(line), file.LineCut());
-}
-
-std::string PrintableForTerminal(std::string_view text) {
-    const bool utf8 = AnsiCodePage() == "UTF-8";
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x20 || b == 0x7F) {
-            out += '?';
-        } else if (utf8 && b == 0xC2 && i + 1 < text.size() &&
-                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            out += '?'; // U+0080 to U+009F
-            ++i;
-        } else {
-            out += static_cast<char>(b);
-        }
-    }
-    return out;
 }
 
 } // namespace cf

@@ -1,5 +1,7 @@
-// The record line's character set, and paths made printable for a terminal.
+// The record line's character set.
 #pragma once
+
+#include "platform/TerminalText.h" // PrintableForTerminal, for the paths of records
 
 #include <string>
 #include <string_view>
@@ -23,9 +25,5 @@ std::string DecodeRecordLine(std::string line, bool cut = false);
 std::size_t IncompleteTail(std::string_view text);
 
 bool IsValidUtf8(std::string_view text);
-
-// The text with every control character (C0, DEL and, in UTF-8 text, C1) shown as '?', so that
-// a name taken from a record cannot drive the terminal it is printed on.
-std::string PrintableForTerminal(std::string_view text);
 
 } // namespace cf

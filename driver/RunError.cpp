@@ -33,12 +33,12 @@ std::string RunError::ConsoleText() const {
     std::string out;
     if (!RecordFile.empty()) out = PrintableForTerminal(RecordFile) + ": ";
     if (Stage == RunStage::Preparation) {
-        out += "preparation failed\n" + BoxLines(*this, "\n");
+        out += "preparation failed\n" + PrintableForTerminal(BoxLines(*this, "\n"), true);
         out.pop_back();
         return out;
     }
     for (size_t i = 0; i < Messages.size(); ++i)
-        out += (i ? "; " : "") + Messages[i];
+        out += (i ? "; " : "") + PrintableForTerminal(Messages[i]);
     return out;
 }
 

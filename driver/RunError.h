@@ -27,9 +27,10 @@ struct RunError {
 
     // The error box's text: "A aparut urmatoarea eroare:" CR LF, then each message and CR LF.
     std::string BoxText() const;
-    // What the batch front end prints after its name, without the last newline: the record file,
-    // ": " and the message, or for a preparation "preparation failed" and the box text on lines
-    // of its own. Control characters of the file's name are shown as '?'.
+    // The line the batch front end prints for it, without its newline: "RECORD-FILE: " and the
+    // message, or for a preparation "RECORD-FILE: preparation failed", the box text following
+    // on lines of its own. Control characters of the file's name and of the messages are shown
+    // escaped ("\x1B").
     std::string ConsoleText() const;
 };
 

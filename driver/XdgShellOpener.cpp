@@ -1,6 +1,8 @@
 // "Open after export" through xdg-open, with the reason told when the file cannot be opened.
 #include "driver/XdgShellOpener.h"
 
+#include "driver/RecordText.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +24,8 @@ bool Set(const char* name) {
 
 void XdgShellOpener::Open(const std::string& fileName) {
     auto fail = [&](const std::string& why) {
-        std::fprintf(stderr, "%s: cannot open %s: %s\n", m_program.c_str(), fileName.c_str(),
-                     why.c_str());
+        std::fprintf(stderr, "%s: cannot open %s: %s\n", m_program.c_str(),
+                     PrintableForTerminal(fileName).c_str(), why.c_str());
     };
     if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
         fail("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");

@@ -2,19 +2,21 @@
 #include "platform/Application.h"
 
 #include "platform/CodePage.h"
+#include "platform/TerminalText.h"
 
 #include <cstdio>
 
 namespace cf {
 namespace {
 
-// Writes the box's caption and text to standard error (in UTF-8) and answers its default.
+// Writes the box's caption and text to standard error (in UTF-8, control characters escaped)
+// and answers its default.
 class StderrMessageBox : public IMessageBox {
 public:
     MessageResult Show(const std::string& text, const std::string& caption, MessageIcon,
                        MessageButtons buttons, MessageResult defaultButton) override {
-        std::string utf8 = WideToUtf8(AnsiToWide(caption + ": " + text));
-        std::fprintf(stderr, "%s\n", utf8.c_str());
+        const std::string utf8 = WideToUtf8(AnsiToWide(caption + ": " + text));
+        std::fprintf(stderr, "%s\n", PrintableForTerminal(utf8, true).c_str());
         return buttons == MessageButtons::Ok ? MessageResult::Ok : defaultButton;
     }
 };
@@ -38,7 +40,9 @@ TApplication& TApplication::Instance() {
     return app;
 }
 
-IMessageBox& TApplication::MessageBox() { return *m_messageBox; }
+IMessageBox& TApplication::MessageBox() {
+    return *m_messageBox;
+}
 
 void TApplication::SetMessageBox(std::unique_ptr<IMessageBox> box) {
     m_messageBox = box ? std::move(box) : std::make_unique<StderrMessageBox>();

@@ -72,8 +72,35 @@ TEST(BulkProgress, DrawsNothingOffATerminal) {
     EXPECT_EQ(drawn.text, "");
     EXPECT_FALSE(drawn.shownWhileRunning);
     testing::internal::CaptureStderr();
-    BulkProgress::ClearLine();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no line to clear";
+    BulkProgress::PrintLine(stderr, "consentform-export: r: preparation failed");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "consentform-export: r: preparation failed\n")
+        << "no line to clear";
+}
+
+// A message printed while the line is shown takes a line of its own, and the progress line is
+// drawn again under it at once.
+TEST(BulkProgress, AMessageTakesALineOfItsOwnAndTheProgressIsRedrawnAfterIt) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&buffer, &size);
+    {
+        const double clock[] = {0.0, 1.0, 1.02, 1.04, 2.0};
+        int tick = 0;
+        BulkProgress progress(4, stream, true, [&] { return clock[tick < 4 ? tick++ : 4]; });
+        progress.Add(false);
+        BulkProgress::PrintLine(stream, "consentform-export: r: preparation failed");
+        progress.Add(true);
+        BulkProgress::Detach(); // as a forked worker does: its messages are plain lines
+        BulkProgress::PrintLine(stream, "worker line");
+    }
+    std::fclose(stream);
+    EXPECT_EQ(std::string(buffer, size), "\r0/4 forms, 0 failed\x1b[K"
+                                         "\r1/4 forms, 1.0/s, 0:03 left, 0 failed\x1b[K"
+                                         "\r\x1b[Kconsentform-export: r: preparation failed\n"
+                                         "\r1/4 forms, 1.0/s, 0:03 left, 0 failed\x1b[K"
+                                         "worker line\n"
+                                         "\r2/4 forms, 1.0/s, 0:02 left, 1 failed\x1b[K\n");
+    std::free(buffer);
 }
 
 } // namespace

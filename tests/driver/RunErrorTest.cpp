@@ -23,7 +23,7 @@ TEST(RunErrorTest, BoxAndConsoleTextsOfEachStage) {
     const RunError record{
         RunStage::Record, "/r/\x1b[2Jx", {}, {"the record file cannot be opened"}};
     EXPECT_EQ(record.ExitCode(), 1);
-    EXPECT_EQ(record.ConsoleText(), "/r/?[2Jx: the record file cannot be opened");
+    EXPECT_EQ(record.ConsoleText(), "/r/\\x1B[2Jx: the record file cannot be opened");
 
     const RunError preparation{
         RunStage::Preparation, "/r/2", "Alpha;Beta", {"Memo2: a", "Memo8: b"}};

@@ -9,8 +9,13 @@
 #include <filesystem>
 #include <regex>
 
+#include <csignal>
+#include <cstdio>
+#include <set>
+
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +96,24 @@ TEST_F(BulkRun, SecondRecordOfTheSameNameDoesNotReplaceTheFirst) {
     EXPECT_NE(r.Stderr.find(second + ": "), std::string::npos) << r.Stderr;
     EXPECT_NE(r.Stderr.find("is already the file of " + first), std::string::npos) << r.Stderr;
     ExpectValidPdf(Vantory() / "Halvor_Ana Pop.pdf");
+}
+
+// A record without a guarantor's name fails as a preparation (exit 3) and says so; a second one
+// is not taken for the first one's file.
+TEST_F(BulkRun, RecordsWithoutANameFailAndSaySo) {
+    const std::string good = Record("good", "Alpha;Ana Pop;01.02.2018");
+    const std::vector<std::string> nameless = {Record("empty", ""), Record("blank", "Alpha; ;1"),
+                                               Record("none", "Alpha;;01.02.2018")};
+    auto r = Run({good, nameless[0], nameless[1], nameless[2]});
+    EXPECT_EQ(r.ExitCode, 3) << r.Stderr;
+    for (const std::string& record : nameless)
+        EXPECT_NE(r.Stderr.find(record + ": preparation failed\nA aparut urmatoarea eroare:\nthe "
+                                         "guarantor's name is empty; nothing was written\n"),
+                  std::string::npos)
+            << r.Stderr;
+    EXPECT_EQ(r.Stderr.find("already the file of"), std::string::npos) << r.Stderr;
+    EXPECT_EQ(r.Stdout, (Vantory() / "Halvor_Ana Pop.pdf").string() + "\n");
+    EXPECT_FALSE(fs::exists(Vantory() / "Halvor_.pdf"));
 }
 
 TEST_F(BulkRun, OutputFolderThatCannotBeMadeFailsEveryRecord) {
@@ -202,12 +225,94 @@ TEST_F(BulkRun, ProgressLineOnATerminal) {
         EXPECT_EQ(r.terminal.rfind("\r0/5 forms, 0 failed\x1b[K", 0), 0u) << r.terminal;
         const std::regex last("\r5/5 forms, [0-9.]+/s, 0:00 left, 1 failed\x1b\\[K\r\n$");
         EXPECT_TRUE(std::regex_search(r.terminal, last)) << r.terminal;
-        // The failure is on a line of its own: the progress line is erased before it.
-        EXPECT_NE(
-            r.terminal.find("\r\x1b[Kconsentform-export: " + args[8] + ": preparation failed"),
-            std::string::npos)
+        // The failure is on a line of its own: the progress line is erased before it and drawn
+        // again after it; so is the preparation's error text, from a worker too.
+        EXPECT_NE(r.terminal.find("\r\x1b[Kconsentform-export: " + args[8] +
+                                  ": preparation failed\r\nA aparut urmatoarea eroare:\r\n"),
+                  std::string::npos)
             << r.terminal;
+        const std::regex redrawn("'param3'\r\n\r[0-9]/5 forms");
+        EXPECT_TRUE(std::regex_search(r.terminal, redrawn)) << r.terminal;
+        // Nothing else is written after a progress line's text on its line.
+        const std::regex runOn("forms, [^\r\x1b]*failed\x1b\\[K[^\r]");
+        EXPECT_FALSE(std::regex_search(r.terminal, runOn)) << r.terminal;
     }
+}
+
+// The process ids whose parent is the given process.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> out;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = test::ReadFile(entry.path() / "stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
+            out.push_back(std::stoi(name));
+    }
+    return out;
+}
+
+// Killing the parent of a run with workers ends the workers too: no file is put in place after
+// the parent is gone. The workers are held stopped while the parent is killed and let go after;
+// this process adopts them (as a subreaper) to see them end.
+TEST_F(BulkRun, WorkersEndWithTheirParent) {
+    const fs::path out = m_drive.Path() / "out";
+    std::vector<std::string> args = {CF_EXPORT_EXE, "--vector-text", "--jobs", "2",
+                                     "-o",          out.string()};
+    for (int i = 0; i < 600; ++i)
+        args.push_back(
+            Record(std::to_string(i), "Alpha;Person " + std::to_string(i) + ";01.02.2018"));
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    std::fflush(nullptr);
+    const pid_t run = ::fork();
+    if (run == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::close(output[0]);
+        ::close(output[1]);
+        ::setenv("CONSENTFORM_DRIVE_C", m_drive.Path().c_str(), 1);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    // The first written path: the workers are at work.
+    std::string firstLine;
+    char c = 0;
+    while (::read(output[0], &c, 1) == 1 && c != '\n')
+        firstLine += c;
+    ASSERT_FALSE(firstLine.empty());
+    const std::vector<pid_t> workers = ChildrenOf(run);
+    ASSERT_EQ(workers.size(), 2u);
+    for (pid_t worker : workers)
+        ::kill(worker, SIGSTOP);
+    ::kill(run, SIGKILL);
+    ::waitpid(run, nullptr, 0);
+    ::close(output[0]);
+    auto pdfs = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(out))
+            if (entry.path().extension() == ".pdf") names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> atDeath = pdfs();
+    EXPECT_LT(atDeath.size(), 600u);
+    for (pid_t worker : workers)
+        ::kill(worker, SIGCONT);
+    for (pid_t worker : workers) {
+        int status = 0;
+        EXPECT_EQ(::waitpid(worker, &status, 0), worker);
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_EQ(pdfs().size(), atDeath.size()) << "files were put in place after the parent died";
 }
 
 TEST_F(BulkRun, HelpNamesTheRecordFiles) {

@@ -86,11 +86,20 @@ TEST_F(BatchRun, NoRecordFileGivesExitOneAndCreatesNothing) {
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_FALSE(fs::exists(Vantory()));
     EXPECT_TRUE(r.Stdout.empty());
+    // The reason and the path it looked at.
+    EXPECT_EQ(r.Stderr, "consentform-export: " + (m_drive.Path() / "FIR" / "N").string() +
+                            ": no record: the record file cannot be read (No such file or "
+                            "directory)\n");
 }
 
 TEST_F(BatchRun, RecordThatIsADirectoryGivesExitOne) {
     fs::create_directories(m_drive.Path() / "FIR" / "N");
-    EXPECT_EQ(Run().ExitCode, 1);
+    auto r = Run();
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_NE(r.Stderr.find((m_drive.Path() / "FIR" / "N").string() +
+                            ": no record: the record file cannot be read (it is a folder)"),
+              std::string::npos)
+        << r.Stderr;
     EXPECT_FALSE(fs::exists(Vantory()));
 }
 
@@ -161,7 +170,8 @@ TEST_F(BatchRun, FormatNamesTheOutputFormat) {
 
 TEST_F(BatchRun, BadOptionsAreUsageErrorsAndWriteNothing) {
     WriteRecord("Alpha;Beta;01.02.2018");
-    for (auto args : {std::vector<std::string>{"--frobnicate"}, {"-o"}, {"--pages", "1;2"}}) {
+    for (auto args :
+         {std::vector<std::string>{"--frobnicate"}, {"-o"}, {"--pages", "1;2"}, {"-o", ""}}) {
         auto r = Run(args);
         EXPECT_EQ(r.ExitCode, 2) << args[0];
         EXPECT_NE(r.Stderr.find("usage:"), std::string::npos);
@@ -169,12 +179,45 @@ TEST_F(BatchRun, BadOptionsAreUsageErrorsAndWriteNothing) {
     EXPECT_FALSE(fs::exists(Vantory()));
 }
 
-TEST_F(BatchRun, InvalidPageSelectionFailsWithTheConversionMessage) {
+// A page list that cannot be read is a usage error that says what is wrong; nothing is written.
+TEST_F(BatchRun, MalformedPageListsAreUsageErrorsWithTheReason) {
     WriteRecord("Alpha;Beta;01.02.2018");
-    auto r = Run({"--pages", "1,,3", "-o", (m_drive.Path() / "out.pdf").string()});
-    EXPECT_EQ(r.ExitCode, 4);
-    EXPECT_NE(r.Stderr.find("'' is not a valid integer value"), std::string::npos) << r.Stderr;
-    EXPECT_FALSE(fs::exists(m_drive.Path() / "out.pdf"));
+    const fs::path out = m_drive.Path() / "out.pdf";
+    struct Case {
+        const char* List;
+        const char* Reason;
+    };
+    for (const Case& c :
+         {Case{"-1", "the range \"-1\" has no first page"}, Case{"1,,3", "an item is empty"},
+          Case{"1,", "an item is empty"}, Case{"2-1", "the range \"2-1\" runs backwards"},
+          Case{"1-,3", "only the last range may leave its end open, not \"1-\""},
+          Case{"1-2-3", "\"1-2-3\" is not a range of page numbers"},
+          Case{"1 2", "\"1 2\" is not a page number"}}) {
+        auto r = Run({"--pages", c.List, "-o", out.string()});
+        EXPECT_EQ(r.ExitCode, 2) << c.List;
+        EXPECT_NE(r.Stderr.find(std::string("--pages ") + c.List + ": " + c.Reason),
+                  std::string::npos)
+            << r.Stderr;
+        EXPECT_FALSE(fs::exists(out)) << c.List;
+    }
+    // Lists that read: a range open at the end, spaces around the items.
+    for (const char* list : {"1-", " 1 , 1 - 3 "}) {
+        auto r = Run({"--pages", list, "-o", out.string()});
+        EXPECT_EQ(r.ExitCode, 0) << list << r.Stderr;
+    }
+}
+
+// "--" ends the options: a record file whose name begins with "-" follows it.
+TEST_F(BatchRun, DoubleDashEndsTheOptions) {
+    const fs::path record = m_drive.Path() / "-o";
+    test::WriteFile(record, "Alpha;Beta;01.02.2018");
+    const fs::path out = m_drive.Path() / "out";
+    const fs::path before = fs::current_path();
+    fs::current_path(m_drive.Path());
+    auto r = Run({"-o", out.string(), "--", "-o"});
+    fs::current_path(before);
+    EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
+    EXPECT_EQ(r.Stdout, (out / "Halvor_Beta.pdf").string() + "\n");
 }
 
 } // namespace

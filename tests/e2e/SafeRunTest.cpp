@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace cf {
 namespace {
@@ -190,15 +192,158 @@ INSTANTIATE_TEST_SUITE_P(
                                       "erban.pdf"}),
     [](const ::testing::TestParamInfo<RecordBytesCase>& info) { return info.param.Name; });
 
-TEST_F(SafeRun, ControlCharactersOfTheNameReachTheTerminalAsQuestionMarks) {
+TEST_F(SafeRun, ControlCharactersBecomeUnderscoresInTheNameAndEscapesInMessages) {
     WriteRecord("F;Beta\x1B[2J\xC2\x9B"
-                "31m;01.02.2018\r\n");
+                "31m\t;01.02.2018\r\n");
     const test::RunResult r = Run();
     ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
-    EXPECT_EQ(r.Stdout, (Vantory() / "Halvor_Beta?[2J?31m.pdf").string() + "\n");
-    // The file itself keeps the name exactly as the record has it.
-    EXPECT_TRUE(fs::is_regular_file(Vantory() / "Halvor_Beta\x1B[2J\xC2\x9B"
-                                                "31m.pdf"));
+    const fs::path pdf = Vantory() / "Halvor_Beta_[2J_31m_.pdf";
+    EXPECT_EQ(r.Stdout, pdf.string() + "\n");
+    EXPECT_EQ(Names(Vantory()), std::set<std::string>{pdf.filename().string()});
+
+    // A path given by the caller keeps its characters; messages show them escaped.
+    const std::string folder = (m_drive.Path() / "no\x1B[2Jfolder").string();
+    const std::string shown = (m_drive.Path() / "no\\x1B[2Jfolder").string();
+    const test::RunResult missing = Run({"-o", folder + "/x.pdf"});
+    EXPECT_EQ(missing.ExitCode, 4);
+    EXPECT_NE(missing.Stderr.find("Cannot create file " + shown + "/x.pdf"), std::string::npos)
+        << missing.Stderr;
+    EXPECT_EQ(missing.Stderr.find('\x1B'), std::string::npos) << missing.Stderr;
+
+    fs::create_directories(folder);
+    const test::RunResult opened =
+        Run({"--open", "-o", folder + "/x\xC2\x9B.pdf"}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(opened.ExitCode, 0) << opened.Stderr;
+    EXPECT_NE(opened.Stderr.find("cannot open " + shown + "/x\\u009B.pdf: there is no display"),
+              std::string::npos)
+        << opened.Stderr;
+    EXPECT_EQ(opened.Stderr.find('\x1B'), std::string::npos) << opened.Stderr;
+    EXPECT_EQ(opened.Stdout, shown + "/x\\u009B.pdf\n");
+    EXPECT_TRUE(fs::is_regular_file(folder + "/x\xC2\x9B.pdf"));
+}
+
+// A name that would pass the file system's limit of 255 bytes is shortened before ".pdf" at the
+// start of a letter; one that fits keeps every letter.
+TEST_F(SafeRun, LongNamesAreWrittenAndShortenedAtALetter) {
+    struct Case {
+        std::string Name;
+        std::string FileName;
+    };
+    std::string letters; // "ș" is two bytes: 124 of them with "Halvor_" make 255 bytes
+    for (int i = 0; i < 124; ++i)
+        letters += "\xC8\x99";
+    for (const Case& c : {Case{std::string(220, 'a'), "Halvor_" + std::string(220, 'a') + ".pdf"},
+                          Case{std::string(244, 'b'), "Halvor_" + std::string(244, 'b') + ".pdf"},
+                          Case{"x" + letters, "Halvor_x" + letters.substr(0, 242) + ".pdf"}}) {
+        WriteRecord("F;" + c.Name + ";01.02.2018\r\n");
+        const test::RunResult r = Run();
+        EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
+        EXPECT_LE(c.FileName.size(), 255u);
+        EXPECT_EQ(r.Stdout, (Vantory() / c.FileName).string() + "\n");
+        EXPECT_TRUE(fs::is_regular_file(Vantory() / c.FileName)) << c.FileName.size();
+        fs::remove(Vantory() / c.FileName);
+    }
+    EXPECT_EQ(Names(Vantory()), std::set<std::string>{});
+}
+
+// A target that is not a file (or a link to one that is not) fails its record with the reason
+// and is left as it was; the other records are written.
+TEST_F(SafeRun, ATargetThatIsNotAFileFailsAloneWithTheReason) {
+    const fs::path out = m_drive.Path() / "out";
+    fs::create_directories(out);
+    ASSERT_EQ(::mkfifo((out / "Halvor_Beta.pdf").c_str(), 0600), 0);
+    // A reader waits, so that an export that opened the pipe would write into it, not block.
+    const int reader = ::open((out / "Halvor_Beta.pdf").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    fs::create_directory(out / "Halvor_Delta.pdf");
+    std::vector<std::string> args = {"--vector-text", "-o", out.string()};
+    for (const char* name : {"Beta", "Gamma", "Delta"}) {
+        test::WriteFile(m_drive.Path() / name, std::string("F;") + name + ";01.02.2018\r\n");
+        args.push_back((m_drive.Path() / name).string());
+    }
+    const test::RunResult bulk = Run(args);
+    EXPECT_EQ(bulk.ExitCode, 4) << bulk.Stderr;
+    for (const std::string& reason :
+         {args[3] + ": Cannot create file " + (out / "Halvor_Beta.pdf").string() +
+              ": it is a pipe (FIFO)\n",
+          args[5] + ": Cannot create file " + (out / "Halvor_Delta.pdf").string() +
+              ": it is a folder\n"})
+        EXPECT_NE(bulk.Stderr.find(reason), std::string::npos) << reason << bulk.Stderr;
+    EXPECT_EQ(bulk.Stdout, (out / "Halvor_Gamma.pdf").string() + "\n");
+    EXPECT_TRUE(fs::is_fifo(out / "Halvor_Beta.pdf"));
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "the pipe was written";
+    ::close(reader);
+
+    // A single run: the pipe, and a link into the process's open files such as /dev/stdout.
+    WriteRecord("F;Beta;01.02.2018\r\n");
+    fs::create_symlink("/proc/self/fd/1", out / "stdout");
+    struct Case {
+        fs::path Target;
+        const char* Reason;
+    };
+    for (const Case& c : {Case{out / "Halvor_Beta.pdf", "it is a pipe (FIFO)"},
+                          Case{out / "stdout", "it is a link to a process's open file"}}) {
+        const auto before = fs::symlink_status(c.Target).type();
+        const test::RunResult r = Run({"--vector-text", "-o", c.Target.string()});
+        EXPECT_EQ(r.ExitCode, 4) << r.Stderr;
+        EXPECT_NE(r.Stderr.find("Cannot create file " + c.Target.string() + ": " + c.Reason),
+                  std::string::npos)
+            << r.Stderr;
+        EXPECT_EQ(r.Stdout, "");
+        EXPECT_EQ(fs::symlink_status(c.Target).type(), before);
+    }
+}
+
+TEST_F(SafeRun, DashWritesThePdfToStandardOutputAndNoPath) {
+    WriteRecord("F;Beta;01.02.2018\r\n");
+    const test::RunResult r = Run({"--vector-text", "-o", "-"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+    EXPECT_EQ(r.Stderr, "");
+    const fs::path pdf = m_drive.Path() / "stdout.pdf";
+    test::WriteFile(pdf, r.Stdout);
+    EXPECT_EQ(r.Stdout.rfind("%PDF-1.5\r\n", 0), 0u);
+    const test::RunResult check = test::Run("/usr/bin/qpdf", {"--check", pdf.string()});
+    EXPECT_EQ(check.ExitCode, 0) << check.Stdout << check.Stderr;
+    EXPECT_NE(test::Run("/usr/bin/pdftotext", {pdf.string(), "-"}).Stdout.find("Beta"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(Vantory() / "Halvor_Beta.pdf"));
+    EXPECT_FALSE(fs::exists(m_drive.Path() / "-"));
+
+    // With record files, -o names a folder: "-" is refused.
+    const test::RunResult bulk = Run({"-o", "-", (m_drive.Path() / "FIR" / "N").string()});
+    EXPECT_EQ(bulk.ExitCode, 2);
+    EXPECT_NE(bulk.Stderr.find("-o - writes one form"), std::string::npos) << bulk.Stderr;
+}
+
+// A file-size limit fails the write that passes it: that record exits 4 with the reason, and
+// the run goes on (no SIGXFSZ ends it).
+TEST_F(SafeRun, AFileSizeLimitFailsTheRecordNotTheRun) {
+    const fs::path out = m_drive.Path() / "out";
+    std::vector<std::string> args = {"-o", out.string()};
+    for (const char* name : {"Beta", "Gamma"}) {
+        test::WriteFile(m_drive.Path() / name, std::string("F;") + name + ";01.02.2018\r\n");
+        args.push_back((m_drive.Path() / name).string());
+    }
+    test::WriteFile(m_drive.Path() / "FIR" / "N", "F;Beta;01.02.2018\r\n");
+    for (bool bulk : {false, true}) {
+        const std::vector<std::string> run = bulk ? args : std::vector<std::string>{};
+        std::vector<std::string> shell = {"-c", "ulimit -f 16 && exec \"$0\" \"$@\"",
+                                          CF_EXPORT_EXE}; // 8 KB
+        shell.insert(shell.end(), run.begin(), run.end());
+        const test::RunResult r = test::Run(
+            "/bin/sh", shell, {"CONSENTFORM_DRIVE_C=" + m_drive.Path().string(), "LC_ALL=C.UTF-8"});
+        EXPECT_EQ(r.ExitCode, 4) << bulk << r.Stderr;
+        EXPECT_EQ(r.Stdout, "") << bulk;
+        EXPECT_NE(r.Stderr.find("Stream write error"), std::string::npos) << r.Stderr;
+        if (bulk) {
+            // Both records failed alone, each with its own line.
+            for (std::size_t i = 2; i < args.size(); ++i)
+                EXPECT_NE(r.Stderr.find(args[i] + ": Stream write error"), std::string::npos)
+                    << r.Stderr;
+            EXPECT_EQ(Names(out), std::set<std::string>{});
+        }
+    }
 }
 
 } // namespace
