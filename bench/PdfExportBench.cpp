@@ -12,6 +12,7 @@
 
 #include "driver/ConsentRun.h"
 #include "driver/Tdm.h"
+#include "pdf/PdfDocumentWriter.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxPreviewPages.h"
 #include "support/GuiApplication.h"
