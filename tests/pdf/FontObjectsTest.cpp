@@ -264,9 +264,10 @@ TEST_F(FontObjectsTest, ProtectedStreamsAreEncryptedUnderTheirOwnNumbers) {
     const StreamObject cmap = FindStream(m_sink.Bytes(), 7);
     EXPECT_EQ(Rc4(ObjectKey(fileKey, 7), cmap.Data), test::WithCrLf(kTitleCMap));
     EXPECT_EQ(cmap.Data.find("begincmap"), std::string::npos);
-    EXPECT_NE(written.find("8 0 obj\r\n<<\r\n/Registry (Adobe) /Ordering (Identity) /Supplement "
-                           "0\r\n>>\r\nendobj\r\n"),
-              std::string::npos);
+    // The CIDSystemInfo strings are encrypted under their object's number like every string.
+    EXPECT_NE(written.find("8 0 obj\r\n<<\r\n/Registry "), std::string::npos);
+    EXPECT_EQ(written.find("(Adobe)"), std::string::npos);
+    EXPECT_EQ(written.find("(Identity)"), std::string::npos);
     EXPECT_NE(written.find("/FontName /Times#20New#20Roman,Bold\r\n"), std::string::npos);
 }
 

@@ -214,8 +214,9 @@ TEST_F(FontPdfTest, ProtectedDocumentWithEmbeddedFont) {
     ExpectQpdfClean(&user);
     const std::string bytes = test::ReadFile(File());
     EXPECT_NE(bytes.find("/FontFile2 5 0 R"), std::string::npos);
-    EXPECT_NE(bytes.find("/Registry (Adobe) /Ordering (Identity) /Supplement 0"),
-              std::string::npos);
+    // Its CIDSystemInfo strings are encrypted like every other string.
+    EXPECT_NE(bytes.find("/Supplement 0"), std::string::npos);
+    EXPECT_EQ(bytes.find("/Registry (Adobe)"), std::string::npos);
     EXPECT_NE(Text("USER").find("CONSIMTAMANT DE PRELUCRARE"), std::string::npos);
     EXPECT_NE(Fonts("USER").find("yes no  yes"), std::string::npos) << Fonts("USER");
     EXPECT_NE(test::QpdfStreamData(File(), 7, "USER").find("/CMapName /Times#20New#20Roman+Bold"),

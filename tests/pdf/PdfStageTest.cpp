@@ -170,10 +170,11 @@ TEST(FileSink, WritesTheFileAndReportsCreationErrors) {
 TEST(FileSink, AFullDeviceIsAWriteErrorNotSuccess) {
     // Linux always has the full device; its absence is a broken test machine, not a pass.
     ASSERT_TRUE(std::filesystem::exists("/dev/full"));
-    PdfFileSink file("/dev/full");
+    // A device is refused as a target before anything is written; never a success.
     const std::string block(64 * 1024, 'x');
     EXPECT_THROW(
         {
+            PdfFileSink file("/dev/full");
             file.Write(block);
             file.Finish();
         },

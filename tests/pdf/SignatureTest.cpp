@@ -147,10 +147,8 @@ TEST(PatchableSink, FileSinkChangesItsTemporaryFileBeforeFinishing) {
     EXPECT_TRUE(written == "hEAd-" + big + "-TAil")
         << written.substr(0, 8) << "..." << written.substr(written.size() - 8);
 
-    PdfFileSink device("/dev/null");
-    device.Write("bytes");
-    EXPECT_THROW(device.Overwrite(0, "B"), Exception);
-    EXPECT_THROW(device.ReadBack(0, back, 1), Exception);
+    // A device is never a file sink's target, so nothing can be patched there.
+    EXPECT_THROW(PdfFileSink("/dev/null"), Exception);
 }
 
 TEST(PatchableSink, MemorySinkRefusesBytesItDoesNotHold) {
