@@ -55,7 +55,8 @@ TEST_P(PasswordLetters, TheTypedPasswordOpensTheFileInEveryReader) {
     EXPECT_NE(mutool.Stdout.find("CONSIMTAMANT"), std::string::npos) << mutool.Stderr;
     EXPECT_EQ(mutool.Stderr.find("cannot authenticate"), std::string::npos) << mutool.Stderr;
 
-    if (!PdfJsInstalled()) GTEST_SKIP() << "pdf.js is not installed (scripts/install-deps.sh)";
+    // scripts/install-deps.sh installs pdf.js; without it this reader's view is unchecked.
+    ASSERT_TRUE(PdfJsInstalled()) << "pdf.js is not installed (scripts/install-deps.sh)";
     EXPECT_EQ(PdfJsOpens(Out(), c.Password), 0);
     EXPECT_EQ(PdfJsOpens(Out(), "wrong"), 3);
 }

@@ -53,12 +53,9 @@ double MismatchShare(const QImage& a, const QImage& b) {
 
 TEST_F(SpoolerPrint, TheConsentFormPrintedThroughCupsMatchesItsPdf) {
     test::CupsSpooler spooler;
-    // Only a run without root cannot start a spooler; with root, every other reason (a missing
-    // package, a daemon that does not come up) is a failure, not a skip.
-    if (spooler.NeedsRoot()) {
-        std::printf("Skipped: %s\n", spooler.Error().c_str());
-        GTEST_SKIP() << spooler.Error();
-    }
+    // The spooler of its own needs root (as the tests run in CI); any reason it cannot start
+    // (no root, a missing package, a daemon that does not come up) is a failure.
+    ASSERT_FALSE(spooler.NeedsRoot()) << "printing through CUPS needs root: " << spooler.Error();
     ASSERT_TRUE(spooler.Error().empty()) << spooler.Error();
     WriteRecord("CAR Unirea;Ion Popescu;01.02.2018\r\n");
     const fs::path exported = Vantory() / "Halvor_Ion Popescu.pdf";
