@@ -52,8 +52,8 @@ class CmsSigner : public ::testing::Test {
 protected:
     // Signs the content given in two parts, as the two ranges of a file around its hole.
     std::string SignParts(const PdfCmsSigner& signer) {
-        const std::array<std::string_view, 2> parts = {m_content.substr(0, 10),
-                                                       std::string_view(m_content).substr(10)};
+        const std::string_view content(m_content);
+        const std::array<std::string_view, 2> parts = {content.substr(0, 10), content.substr(10)};
         return signer.Sign(parts);
     }
     // `openssl cms -verify` of the detached signature over `content` against the test root.
