@@ -709,6 +709,7 @@ void TfrxPreviewForm::Print() {
         ShowError(e.what());
     }
     setEnabled(true);
+    m_scroll->setFocus(); // not the page number box (see Export)
 }
 
 void TfrxPreviewForm::LoadPreparedReport() {
@@ -776,6 +777,9 @@ void TfrxPreviewForm::Export(TfrxCustomExportFilter* filter) {
     }
     m_view->setUpdatesEnabled(true);
     setEnabled(true);
+    // The window was disabled while the dialogs ran; enabled again, it would give the focus to
+    // its first control, the page number box, where the next keys would change the page.
+    m_scroll->setFocus();
     if (saved && !filter->FileName.empty()) {
         ShowStatus(AnsiToQString(
             FormatText(frxGet(ResourceKey::Saved),

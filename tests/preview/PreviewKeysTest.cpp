@@ -69,6 +69,32 @@ void MakeThreePages(TfrxPreviewForm& form, Tdm& dm) {
 
 class PreviewKeys : public test::PreviewTest {};
 
+// After the export's dialogs close, whether the file was saved or the export cancelled, the
+// focus is back on the page: keys typed next never reach the page number box.
+TEST_F(PreviewKeys, AfterTheExportDialogsTheFocusIsBackOnThePage) {
+    WriteRecord(kRecord);
+    RunWithPreview([&](TfrxPreviewForm& form, Tdm& dm) {
+        MakeThreePages(form, dm);
+        Activate(form);
+        for (const bool save : {true, false}) {
+            SCOPED_TRACE(save ? "saved" : "cancelled");
+            {
+                test::NextModalDialog options(save ? "OkB" : "CancelB");
+                std::unique_ptr<test::NextModalDialog> file;
+                if (save) file = std::make_unique<test::NextModalDialog>("Save");
+                Press(Qt::Key_S, Qt::ControlModifier);
+                EXPECT_TRUE(options.Appeared());
+            }
+            // The window is active again, as it is when a dialog over it closes.
+            Activate(form);
+            EXPECT_EQ(QApplication::focusWidget(), &Scroll(form));
+            Press(Qt::Key_3);
+            EXPECT_EQ(form.findChild<QLineEdit*>("PageE")->text(), "1");
+            EXPECT_EQ(form.PageNo(), 1);
+        }
+    });
+}
+
 TEST_F(PreviewKeys, TheFocusStartsOnThePageAndDigitsDoNotChangeThePageNumber) {
     WriteRecord(kRecord);
     RunWithPreview([&](TfrxPreviewForm& form, Tdm&) {
