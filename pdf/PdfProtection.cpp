@@ -109,22 +109,25 @@ std::string Aes256Password(std::string_view password) {
     return utf8;
 }
 
-std::string Rc4PasswordProblem(std::string_view password) {
+std::string Rc4PasswordLetter(std::string_view password) {
     const char32_t missing = FirstWithoutPdfDocCode(AnsiToWide(password));
     if (missing == 0) return {};
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
-    std::string letter = code;
-    if (missing >= 0xA0) { // a printable letter is shown too (never a control character)
-        std::u16string wide;
-        if (missing < 0x10000) {
-            wide.push_back(static_cast<char16_t>(missing));
-        } else {
-            wide.push_back(static_cast<char16_t>(0xD800 + ((missing - 0x10000) >> 10)));
-            wide.push_back(static_cast<char16_t>(0xDC00 + ((missing - 0x10000) & 0x3FF)));
-        }
-        letter = "\"" + WideToUtf8(wide) + "\" (" + code + ")";
+    if (missing < 0xA0) return code; // a control character is named by its code only
+    std::u16string wide;
+    if (missing < 0x10000) {
+        wide.push_back(static_cast<char16_t>(missing));
+    } else {
+        wide.push_back(static_cast<char16_t>(0xD800 + ((missing - 0x10000) >> 10)));
+        wide.push_back(static_cast<char16_t>(0xDC00 + ((missing - 0x10000) & 0x3FF)));
     }
+    return "\"" + WideToUtf8(wide) + "\" (" + code + ")";
+}
+
+std::string Rc4PasswordProblem(std::string_view password) {
+    const std::string letter = Rc4PasswordLetter(password);
+    if (letter.empty()) return {};
     return "RC4 protection takes only passwords whose letters PDFDocEncoding has (those of "
            "ISO Latin-1 and a few more); " +
            letter + " is not one of them: use AES-256 encryption for this password";

@@ -58,8 +58,9 @@ std::string Aes256Password(std::string_view password);
 // letter has no code there.
 std::string Rc4Password(std::string_view password);
 // Why the password cannot protect a file with RC4 (a letter PDFDocEncoding lacks, named with its
-// U+ code), or empty when it can.
+// U+ code), or empty when it can; Rc4PasswordLetter names only the letter: "ș" (U+0219).
 std::string Rc4PasswordProblem(std::string_view password);
+std::string Rc4PasswordLetter(std::string_view password);
 
 // Appends source encrypted with the method to target: under the object's key (RC4), or under
 // the file key with a fresh random IV, padded (AES-256).

@@ -86,6 +86,9 @@ const std::map<std::string, std::string>& ExportTexts() {
         {"8710", "Subset embedded fonts"},
         {"8711", "PDF/A-1b (archive)"},
         {"8712", "No passwords: a PDF/A file cannot be protected."},
+        {"8713", "RC4 takes passwords in the letters of PDFDocEncoding only (those of Latin-1 "
+                 "and a few more); %s is not one of them. Choose AES 256-bit for this "
+                 "password."},
         {"8730", "PDF/UA (accessible)"},
         {"8731", "Language"},
         {"8732", "An accessible file writes its text as text."},

@@ -1,6 +1,7 @@
 // Builds the options dialog's controls with their names and captions from the resource table.
 #include "preview/PDFExportOptionsForm.h"
 
+#include "pdf/PdfProtection.h"
 #include "platform/Exception.h"
 #include "platform/Resources.h"
 #include "preview/QtText.h"
@@ -219,6 +220,21 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent,
         m_signReason = reason(8999, "SealReasonL");
         connect(m_signFileE, &QLineEdit::textChanged, this, [this] { ProtectionChanged(); });
     }
+    if (security) {
+        m_rc4Reason = new QLabel(security);
+        m_rc4Reason->setObjectName("RC4ReasonL");
+        m_rc4Reason->setWordWrap(true);
+        m_rc4Reason->hide();
+        static_cast<QFormLayout*>(security->layout())->addRow(m_rc4Reason);
+    }
+    for (const auto& [option, control] : m_optionControls) {
+        if (option->Kind == PdfOptionKind::Password)
+            connect(static_cast<QLineEdit*>(control), &QLineEdit::textChanged, this,
+                    [this] { PasswordsChanged(); });
+        else if (option->Kind == PdfOptionKind::Choice)
+            connect(static_cast<QComboBox*>(control), &QComboBox::currentIndexChanged, this,
+                    [this] { PasswordsChanged(); });
+    }
 
     m_accessibleCB = findChild<QCheckBox*>("AccessibleCB");
     m_vectorTextCB = findChild<QCheckBox*>("VectorTextCB");
@@ -242,7 +258,7 @@ PDFExportOptionsForm::PDFExportOptionsForm(QWidget* parent,
     for (int i = 0; i < m_tabs->count(); ++i)
         static_cast<QVBoxLayout*>(m_tabs->widget(i)->layout())->addStretch();
 
-    auto* ok = new QPushButton(Text(1), this);
+    auto* ok = m_ok = new QPushButton(Text(1), this);
     ok->setObjectName("OkB");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -281,6 +297,23 @@ void PDFExportOptionsForm::ProtectionChanged() {
     }
     if (m_pdfaReason) m_pdfaReason->setVisible(ArchiveOn());
     if (m_signReason) m_signReason->setVisible(SealOn() && !ArchiveOn());
+    PasswordsChanged();
+}
+
+void PDFExportOptionsForm::PasswordsChanged() {
+    std::string letter;
+    auto* cipher = findChild<QComboBox*>("EncryptionCB");
+    const bool rc4 = !cipher || cipher->currentIndex() == static_cast<int>(TfrxPDFEncryption::RC4);
+    if (rc4 && !PasswordsOff())
+        for (const auto& [option, control] : m_optionControls)
+            if (option->Kind == PdfOptionKind::Password && letter.empty())
+                letter = Rc4PasswordLetter(QStringToAnsi(static_cast<QLineEdit*>(control)->text()));
+    if (m_rc4Reason) {
+        if (!letter.empty())
+            m_rc4Reason->setText(AnsiToQString(FormatText(frxGet("8713"), {letter})));
+        m_rc4Reason->setVisible(!letter.empty());
+    }
+    if (m_ok) m_ok->setEnabled(letter.empty());
 }
 
 void PDFExportOptionsForm::AccessibleChanged() {

@@ -16,6 +16,7 @@ class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
@@ -52,10 +53,15 @@ private:
 
     bool SealOn() const;
     bool PasswordsOff() const;
+    // RC4 hashes passwords in PDFDocEncoding: while a password has a letter that encoding
+    // lacks and RC4 is chosen, the reason shows on the Security tab and OK is disabled.
+    void PasswordsChanged();
 
     QTabWidget* m_tabs;
     QCheckBox *m_openCB = nullptr, *m_outlineCB = nullptr, *m_pdfaCB = nullptr;
     QLabel *m_pdfaReason = nullptr, *m_signReason = nullptr;
+    QLabel* m_rc4Reason = nullptr;
+    QPushButton* m_ok = nullptr;
     QLineEdit* m_signFileE = nullptr;
     QCheckBox *m_accessibleCB = nullptr, *m_vectorTextCB = nullptr;
     QLabel *m_accessibleReason = nullptr, *m_accessibleExtract = nullptr;

@@ -190,6 +190,37 @@ TEST(PDFExportOptionsForm, EncryptionIsAChoiceOnTheSecurityTab) {
 
 // An archive file cannot be protected: checking PDF/A disables both password edits and their
 // labels and shows the reason on the Security tab; the passwords typed before are not given.
+// RC4 hashes passwords in PDFDocEncoding: a letter it lacks shows the reason and turns OK off
+// until the password changes or AES-256 is chosen.
+TEST(PDFExportOptionsForm, AnRc4PasswordWithALetterPdfDocEncodingLacksSaysWhyAndHoldsOk) {
+    PDFExportOptionsForm form;
+    form.Fill(TfrxPDFExportDialog::ControlStates{});
+    form.show();
+    auto* user = form.findChild<QLineEdit*>("UserPassE");
+    auto* cipher = form.findChild<QComboBox*>("EncryptionCB");
+    auto* ok = form.findChild<QWidget*>("OkB");
+    auto* reason = form.findChild<QLabel*>("RC4ReasonL");
+    ASSERT_TRUE(user && cipher && ok && reason);
+    EXPECT_TRUE(form.findChild<QWidget*>("SecGB")->isAncestorOf(reason));
+    struct Step {
+        const char* Password;
+        int Cipher;
+        bool Refused;
+    };
+    for (const Step& step : {Step{"p\u00E2ss", 0, false}, Step{"u\u0219\u0103", 0, true},
+                             Step{"u\u0219\u0103", 1, false}, Step{"u\u0219\u0103", 0, true},
+                             Step{"usa", 0, false}}) {
+        SCOPED_TRACE(step.Password);
+        cipher->setCurrentIndex(step.Cipher);
+        user->setText(QString::fromUtf8(step.Password));
+        EXPECT_EQ(ok->isEnabled(), !step.Refused);
+        EXPECT_EQ(!reason->isHidden(), step.Refused);
+        if (step.Refused)
+            EXPECT_TRUE(reason->text().contains(QString::fromUtf8("\"\u0219\" (U+0219)")))
+                << reason->text().toStdString();
+    }
+}
+
 TEST(PDFExportOptionsForm, PdfaDisablesThePasswordsAndSaysWhy) {
     PDFExportOptionsForm form;
     auto* pdfa = form.findChild<QCheckBox*>("PDFACB");
