@@ -2,7 +2,7 @@
 # Checks the install rules and the Debian package of a build folder: both programs, the
 # manual pages and the README installed; the installed export program runs; every option its
 # --help lists is in its manual page; the .deb holds the programs and depends on the runtime
-# libraries and the fonts.
+# libraries and the fonts; the manual pages' footer names the package's version.
 # Usage: check-package.sh BUILD-DIR
 set -eu
 build=$1
@@ -36,6 +36,13 @@ done
 for f in ./usr/bin/consentform ./usr/bin/consentform-export \
     ./usr/share/man/man1/consentform-export.1.gz; do
     dpkg-deb --contents "$deb" | grep -q " $f\$" || fail "$deb lacks $f"
+done
+# Each manual page's footer names the package's version.
+version=$(dpkg-deb --field "$deb" Version)
+[ -n "$version" ] || fail "$deb has no version"
+for page in consentform consentform-export; do
+    gzip -dc "$work/prefix/share/man/man1/$page.1.gz" | head -1 | grep -qF "\"consentform $version\"" ||
+        fail "the manual page $page.1 does not name version $version: $(gzip -dc "$work/prefix/share/man/man1/$page.1.gz" | head -1)"
 done
 echo "installed and packaged: $(basename "$deb")"
 echo "Depends: $depends"
