@@ -1,24 +1,42 @@
-// Fuzz target: the whole road from a record line to a PDF in memory. The first byte picks the
-// export options; the rest is the record line as the record file gives it. The data module is
+// Fuzz target: the whole road from the bytes of a record file to a closed PDF file. The first
+// four bytes choose the export options, one bit per option of the option table (the vector or
+// picture road, PDF/A, AES-256 or RC4, passwords, subsetting, document information...); the rest
+// is the record file as the calling application writes it (code page, UTF-16 mark, CR, Ctrl-Z
+// and all). It is read, decoded and prepared as a run does, and the form is written under its
+// preset name into a drive folder on a tmpfs, then read back and removed. The data module is
 // made once and reused, as the bulk export does.
 #include "FuzzInput.h"
 
+#include "driver/BulkExport.h"
 #include "driver/ConsentRun.h"
+#include "driver/PdfOutputFormat.h"
 #include "driver/RecordLine.h"
+#include "driver/RunError.h"
 #include "driver/Tdm.h"
+#include "pdf/PdfExportOptions.h"
+#include "pdf/TfrxPDFExport.h"
 #include "platform/Application.h"
-#include "platform/Exception.h"
-#include "report/TfrxPreviewPages.h"
+#include "platform/CodePage.h"
 #include "support/GuiApplication.h"
 
-#include <algorithm>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kOptionBytes = 4;
 
 class QuietMessageBox : public cf::IMessageBox {
 public:
@@ -28,9 +46,23 @@ public:
     }
 };
 
+// The drive of the runs: a folder of its own on a tmpfs (a disk folder when there is none),
+// named C: for the program.
+const fs::path& Drive() {
+    static const fs::path drive = [] {
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        fs::path dir = base / ("cf-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(dir / "FIR");
+        ::setenv("CONSENTFORM_DRIVE_C", dir.c_str(), 1);
+        return dir;
+    }();
+    return drive;
+}
+
 cf::Tdm& DataModule() {
     static std::unique_ptr<cf::Tdm> dm = [] {
-        // The picture road draws text through Qt, which needs an application object.
+        Drive();
+        // The picture road may draw text through Qt, which needs an application object.
         cf::test::EnsureGuiApplication();
         cf::TApplication::Instance().SetMessageBox(std::make_unique<QuietMessageBox>());
         return cf::Tdm::Create();
@@ -38,44 +70,106 @@ cf::Tdm& DataModule() {
     return *dm;
 }
 
+// One bit of the option bytes, in turn.
+class OptionBits {
+public:
+    explicit OptionBits(const uint8_t* bytes) : m_bytes(bytes) {}
+    bool Next() {
+        const bool bit = m_at < kOptionBytes * 8 && (m_bytes[m_at / 8] >> (m_at % 8) & 1) != 0;
+        ++m_at;
+        return bit;
+    }
+
+private:
+    const uint8_t* m_bytes;
+    std::size_t m_at = 0;
+};
+
+// Every option of the table from the bits, on the format: a switch on or off, a password set or
+// empty, a text of the document information left at its default or taken from the record's
+// bytes (control characters and all), the second cipher or the first. Opening the file after the
+// export stays off. Options that exclude each other lose their passwords, as the batch front end
+// refuses them.
+void SetOptions(cf::PdfOutputFormat& format, const uint8_t* bytes, std::string_view record) {
+    OptionBits bits(bytes);
+    const std::u16string text = cf::Utf8ToWide(record.substr(0, 300));
+    std::vector<const cf::PdfExportOption*> passwords;
+    for (const cf::PdfExportOption& option : cf::PdfExportOptions()) {
+        if (option.Kind == cf::PdfOptionKind::Permissions || !option.Set) continue;
+        const bool on = bits.Next();
+        cf::PdfOptionValue value;
+        switch (option.Kind) {
+        case cf::PdfOptionKind::Bool:
+        case cf::PdfOptionKind::Permission:
+            value = on && std::strcmp(option.Member, "OpenAfterExport") != 0;
+            break;
+        case cf::PdfOptionKind::Text: {
+            const cf::TfrxPDFExport defaults;
+            value = on ? cf::PdfOptionValue(text) : option.Get(defaults);
+            break;
+        }
+        case cf::PdfOptionKind::Password:
+            value = on ? std::string(option.Member) : std::string();
+            passwords.push_back(&option);
+            break;
+        case cf::PdfOptionKind::Choice:
+            value = on ? 1 : 0;
+            break;
+        case cf::PdfOptionKind::File:   // a signing key needs files of its own: not fuzzed here
+        case cf::PdfOptionKind::Secret:
+        case cf::PdfOptionKind::Permissions:
+            continue;
+        }
+        format.Set([&option, value](cf::TfrxPDFExport& e) { option.Set(e, value); });
+    }
+    format.Set([passwords](cf::TfrxPDFExport& e) {
+        if (cf::PdfOptionConflict(e).empty()) return;
+        for (const cf::PdfExportOption* password : passwords)
+            password->Set(e, std::string());
+    });
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using cf::fuzz::Check;
-    if (size < 1 || size > cf::kRecordBufferSize) return 0;
-    const uint8_t options = data[0];
-    // The line as ReadRecordLine leaves it: no CR, LF or NUL, control bytes and spaces trimmed.
-    std::string line(cf::fuzz::AsText(data + 1, size - 1));
-    for (char& c : line)
-        if (c == '\0' || c == '\r' || c == '\n') c = ' ';
-    auto trimmed = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!line.empty() && trimmed(line.back()))
-        line.pop_back();
-    line.erase(0, std::find_if_not(line.begin(), line.end(), trimmed) - line.begin());
-
+    if (size < kOptionBytes || size > kOptionBytes + 4 * cf::kRecordBufferSize) return 0;
     cf::Tdm& dm = DataModule();
-    cf::PrepareRecordLine(dm, line);
-    if (!dm.rp->Errors().Empty()) return 0;
+    const std::string_view record = cf::fuzz::AsText(data + kOptionBytes, size - kOptionBytes);
+    {
+        std::ofstream out(Drive() / "FIR" / "N", std::ios::binary | std::ios::trunc);
+        out.write(record.data(), static_cast<std::streamsize>(record.size()));
+        Check(out.good(), "the record file is written");
+    }
+    if (const std::optional<cf::RunError> error = cf::PrepareRecordFile(dm, cf::kRecordFile)) {
+        Check(error->Stage != cf::RunStage::Export, "reading and preparing do not fail as an export");
+        Check(!error->Messages.empty(), "a record that fails says why");
+        return 0;
+    }
+    cf::PdfOutputFormat format;
+    SetOptions(format, data, record);
 
-    cf::TfrxPDFExport& pdf = *dm.frxPDFExport1;
-    pdf.ShowDialog = false;
-    pdf.Compressed = (options & 0x01) != 0;
-    pdf.EmbeddedFonts = (options & 0x02) != 0;
-    pdf.Outline = (options & 0x04) != 0;
-    pdf.Background = (options & 0x08) != 0;
-    pdf.PrintOptimized = (options & 0x10) != 0;
-    pdf.UserPassword = (options & 0x20) ? "user" : "";
-    pdf.OwnerPassword = (options & 0x40) ? "owner" : "";
-    std::ostringstream out;
-    pdf.Stream = &out;
-    const bool written = dm.rp->PreviewPages().Export(&pdf);
-    pdf.Stream = nullptr;
-    if (!written || !dm.rp->Errors().Empty())
-        std::fprintf(stderr, "export failed: %s\n", dm.rp->Errors().Text().c_str());
-    Check(written && dm.rp->Errors().Empty(), "a prepared page exports");
-    const std::string bytes = out.str();
-    Check(bytes.rfind("%PDF-", 0) == 0, "output starts with the PDF header");
-    Check(bytes.size() > 6 && bytes.find("%%EOF", bytes.size() - 7) != std::string::npos,
-          "output ends with the end-of-file marker");
+    // The preset name, unless it is longer than a file system takes.
+    std::string fileName;
+    const std::string& preset = dm.PdfExport().FileName;
+    if (preset.size() - preset.find_last_of('\\') > 200) fileName = "C:\\Vantory\\long.pdf";
+    std::string written;
+    if (const std::optional<cf::RunError> error =
+            cf::ExportPreparedPage(dm, format, fileName, written)) {
+        std::fprintf(stderr, "export failed: %s\n", error->ConsoleText().c_str());
+        Check(error->Stage != cf::RunStage::Export, "a prepared page exports");
+        return 0;
+    }
+    const std::string bytes = ReadAll(written);
+    Check(bytes.rfind("%PDF-", 0) == 0, "the file starts with the PDF header");
+    Check(bytes.size() > 7 && bytes.find("%%EOF", bytes.size() - 7) != std::string::npos,
+          "the file ends with the end-of-file marker");
+    std::error_code ignored;
+    fs::remove(written, ignored);
     return 0;
 }
