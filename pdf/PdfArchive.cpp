@@ -45,7 +45,7 @@ std::string XmpDate(const std::tm& t, long utcOffset) {
            Digits(t.tm_sec, 2) + Zone(utcOffset, ":", "");
 }
 
-std::string XmlText(std::u16string_view text) {
+std::u16string XmlCarriedText(std::u16string_view text) {
     std::u16string kept;
     kept.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -59,7 +59,11 @@ std::string XmlText(std::u16string_view text) {
             kept.push_back(c);
         }
     }
-    const std::string utf8 = WideToUtf8(kept);
+    return kept;
+}
+
+std::string XmlText(std::u16string_view text) {
+    const std::string utf8 = WideToUtf8(XmlCarriedText(text));
     std::string out;
     out.reserve(utf8.size());
     for (char c : utf8) {

@@ -235,9 +235,12 @@ int PdfDocumentWriter::WriteInfo() {
     const int i = NewObject();
     WriteLn(ObjNumber(i));
     WriteLn("<<");
-    // An archive file leaves out the empty texts, which its XMP packet cannot say alike.
-    auto text = [this, i](const char* key, const std::u16string& value) {
-        if (!m_archiveOn || !value.empty()) WriteLn(key + TextString(value, i));
+    // An archive file leaves out the empty texts, which its XMP packet cannot say alike. A file
+    // with an XMP packet says each text as the packet does, without what XML cannot carry.
+    const bool packet = m_archiveOn || m_structure;
+    auto text = [this, i, packet](const char* key, const std::u16string& value) {
+        if (m_archiveOn && value.empty()) return;
+        WriteLn(key + TextString(packet ? XmlCarriedText(value) : value, i));
     };
     text("/Title ", DocumentTitle());
     text("/Author ", m_options.Author);

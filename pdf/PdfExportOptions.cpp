@@ -2,6 +2,8 @@
 // dialog's control states, the command line.
 #include "pdf/PdfExportOptions.h"
 
+#include "pdf/PdfArchive.h"
+#include "pdf/PdfFormat.h"
 #include "pdf/PdfProtection.h"
 #include "pdf/TfrxPDFExport.h"
 #include "platform/CodePage.h"
@@ -217,6 +219,25 @@ void ApplyFlag(const PdfExportOption& o, std::string_view flag, const std::strin
     }
 }
 
+std::string ArchiveInfoProblem(const TfrxPDFExport& e) {
+    if (!e.PDFA) return {};
+    const std::pair<const char*, const std::u16string*> texts[] = {
+        {"title", &e.Title},       {"author", &e.Author},   {"subject", &e.Subject},
+        {"keywords", &e.Keywords}, {"creator", &e.Creator}, {"producer", &e.Producer},
+    };
+    for (const auto& [name, text] : texts) {
+        const std::size_t bytes = InfoStringBytes(XmlCarriedText(*text));
+        if (bytes > kArchiveStringBytes)
+            return std::string("a PDF/A file cannot carry the document's ") + name + ": " +
+                   IntToStr(static_cast<std::int64_t>(bytes)) +
+                   " bytes as a PDF string, where PDF/A-1 allows at most " +
+                   IntToStr(static_cast<std::int64_t>(kArchiveStringBytes)) + " (" +
+                   IntToStr(static_cast<std::int64_t>((kArchiveStringBytes - 2) / 2)) +
+                   " UTF-16 units)";
+    }
+    return {};
+}
+
 std::string PdfOptionConflict(const TfrxPDFExport& e) {
     const bool password = !e.UserPassword.empty() || !e.OwnerPassword.empty();
     if (e.PDFA && password) return "a PDF/A file cannot be protected: --pdfa takes no password";
@@ -228,7 +249,7 @@ std::string PdfOptionConflict(const TfrxPDFExport& e) {
         for (const std::string* password : {&e.UserPassword, &e.OwnerPassword})
             if (std::string problem = Rc4PasswordProblem(*password); !problem.empty())
                 return problem;
-    return {};
+    return ArchiveInfoProblem(e);
 }
 
 std::string FlagHelp(std::span<const PdfExportOption> options) {

@@ -76,8 +76,13 @@ void ApplyFlag(const PdfExportOption& option, std::string_view flag, const std::
 // Options that exclude each other: the message that says why, or empty when they agree. An
 // archive file (PDFA) and a sealed file (SignFile) cannot be protected by a password, a
 // separate key file (SignKeyFile) needs the certificate file beside it, and an RC4 password takes
-// only letters of PDFDocEncoding (Rc4PasswordProblem).
+// only letters of PDFDocEncoding (Rc4PasswordProblem), and an archive file's document
+// information must fit its strings (ArchiveInfoProblem).
 std::string PdfOptionConflict(const TfrxPDFExport& e);
+// For an archive file (PDFA): the message naming a document information text that is longer
+// than a PDF/A-1 string may be (65535 bytes, as the information dictionary writes it after the
+// characters XML cannot carry are left out); empty when every text fits or PDFA is off.
+std::string ArchiveInfoProblem(const TfrxPDFExport& e);
 
 // The help lines of the flags, each "  --flag ARG" padded to 24 columns and the help text.
 std::string FlagHelp(std::span<const PdfExportOption> options);

@@ -3,6 +3,7 @@
 
 #include "pdf/IShellOpener.h"
 #include "pdf/PdfDocumentWriter.h"
+#include "pdf/PdfExportOptions.h"
 #include "pdf/PdfFileSink.h"
 #include "pdf/PdfPageContext.h"
 #include "pdf/PdfPath.h"
@@ -109,6 +110,10 @@ bool TfrxPDFExport::Start() {
         FileName = DefaultPath + "\\" + FileName;
 
     if (PDFA && EncryptionOn()) throw Exception("A PDF/A file cannot be protected by a password");
+    if (std::string problem = ArchiveInfoProblem(*this); !problem.empty()) {
+        problem[0] = 'A';
+        throw Exception(problem);
+    }
 
     CloseOutput();
     if (!SignFile.empty()) PrepareSignature();

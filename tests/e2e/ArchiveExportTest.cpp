@@ -44,5 +44,34 @@ TEST_F(ArchiveExport, WithAPasswordIsAUsageErrorAndWritesNothing) {
     EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
 }
 
+// A document information text longer than a PDF/A-1 string holds is a usage error: nothing is
+// written, and the message names the text and the limit.
+TEST_F(ArchiveExport, WithATextLongerThanAStringHoldsIsAUsageErrorAndWritesNothing) {
+    const struct {
+        const char* Flag;
+        std::string Value;
+        const char* Name;
+    } cases[] = {
+        {"--keywords", std::string(32767, 'k'), "keywords"},
+        {"--subject", std::string(20000, 'x') + std::string(13000, 'y'), "subject"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Flag);
+        auto r = Export({"--pdfa", c.Flag, c.Value});
+        EXPECT_EQ(r.ExitCode, 2);
+        EXPECT_NE(r.Stderr.find(std::string("consentform-export: a PDF/A file cannot carry the "
+                                            "document's ") +
+                                c.Name + ": "),
+                  std::string::npos)
+            << r.Stderr.substr(0, 300);
+        EXPECT_FALSE(fs::exists(Out()));
+        // Without --pdfa the same text is written.
+        auto plain = Export({c.Flag, c.Value});
+        EXPECT_EQ(plain.ExitCode, 0) << plain.Stderr.substr(0, 300);
+        EXPECT_TRUE(fs::exists(Out()));
+        fs::remove(Out());
+    }
+}
+
 } // namespace
 } // namespace cf

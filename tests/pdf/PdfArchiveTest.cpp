@@ -17,6 +17,7 @@
 
 #include "pdf/ConsentExport.h"
 #include "pdf/PdfExportOptions.h"
+#include "pdf/PdfFormat.h"
 #include "pdf/PdfMemorySink.h"
 #include "pdf/PdfOutput.h"
 #include "pdf/PdfStreamObject.h"
@@ -25,6 +26,7 @@
 #include "report/TfrxLineView.h"
 #include "report/TfrxPage.h"
 #include "report/TfrxReport.h"
+#include "platform/Exception.h"
 
 namespace cf {
 namespace {
@@ -315,6 +317,116 @@ void ExpectArchiveStructure(const ArchiveCase& c, const fs::path& file) {
     EXPECT_EQ(Count(decoded, "<xmp:ModifyDate>2018-06-27T00:00:00+00:00</xmp:ModifyDate>"), 1u);
     if (c.MarkupInfo) {
         EXPECT_EQ(Count(decoded, "<pdf:Keywords>a&lt;b, c&amp;d, „e”</pdf:Keywords>"), 1u);
+    }
+}
+
+// --- Document information that the strings of an archive file must carry ------------------
+
+struct InfoCase {
+    const char* Label;
+    std::u16string TfrxPDFExport::*Field;
+    const char* Key;        // of the information dictionary
+    std::u16string Given;   // as the option holds it
+    std::u16string Carried; // what both the dictionary and the XMP packet say
+};
+
+std::vector<InfoCase> InfoCases() {
+    using namespace std::string_literals;
+    return {
+        {"title_bell_escape", &TfrxPDFExport::Title, "/Title ",
+         u"a\x07"
+         u"b\x1B c",
+         u"ab c"},
+        {"author_nul", &TfrxPDFExport::Author, "/Author ", u"Ion\0Pop"s, u"IonPop"},
+        {"subject_noncharacter", &TfrxPDFExport::Subject, "/Subject ",
+         u"a\xFFFE"
+         u"b\xFFFF",
+         u"ab"},
+        {"keywords_lone_surrogate", &TfrxPDFExport::Keywords, "/Keywords ", u"x\xD800y\xDC00z",
+         u"xyz"},
+        {"creator_line_ends_kept", &TfrxPDFExport::Creator, "/Creator ", u"a\tb\r\nc",
+         u"a\tb\r\nc"},
+        {"producer_delete_and_c1_kept", &TfrxPDFExport::Producer, "/Producer ",
+         u"a\x7F"
+         u"b\x85"
+         u"c",
+         u"a\x7F"
+         u"b\x85"
+         u"c"},
+        {"keywords_longest", &TfrxPDFExport::Keywords, "/Keywords ", std::u16string(32766, u'k'),
+         std::u16string(32766, u'k')},
+    };
+}
+
+// Control characters and the like are left out of both places alike, and the longest texts a
+// PDF/A-1 string holds are written whole: Preflight passes every file.
+TEST(ArchiveInfo, TextsThatXmlCannotCarryAreLeftOutAlikeAndEveryFileValidates) {
+    test::EnsureGuiApplication();
+    test::TempDir dir;
+    const std::vector<InfoCase> cases = InfoCases();
+    std::vector<fs::path> files;
+    for (const InfoCase& c : cases) {
+        files.push_back(dir.Path() / (std::string(c.Label) + ".pdf"));
+        test::ExportConsent(dir.Path() / ("drive_" + std::string(c.Label)), kSample.Line,
+                            files.back(), [&c](TfrxPDFExport& pdf) {
+                                pdf.PDFA = true;
+                                pdf.*c.Field = c.Given;
+                            });
+    }
+    const ValidatorRun run = Validate(files);
+    ASSERT_NE(run.ExitCode, 3) << run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].Label);
+        const std::string verdict = VerdictOf(run.Output, files[i]);
+        EXPECT_TRUE(IsValid(verdict)) << verdict;
+        const std::string bytes = test::ReadFile(files[i]);
+        EXPECT_EQ(
+            Count(bytes, std::string(cases[i].Key) + "<" + StrToUTF16H(cases[i].Carried) + ">\r\n"),
+            1u);
+        if (cases[i].Carried.size() < 100) {
+            EXPECT_NE(bytes.find(XmlText(cases[i].Carried)), std::string::npos);
+        }
+    }
+}
+
+// One UTF-16 unit more than a PDF/A-1 string holds: the options conflict (the batch front end's
+// usage error), and an export started anyway fails before it writes anything.
+TEST(ArchiveInfo, ATextLongerThanAStringHoldsIsRefusedWithAMessage) {
+    const struct {
+        std::u16string TfrxPDFExport::*Field;
+        const char* Name;
+        std::u16string Text;
+    } cases[] = {
+        {&TfrxPDFExport::Keywords, "keywords", std::u16string(32767, u'k')},
+        {&TfrxPDFExport::Title, "title", std::u16string(40000, u'\x0219')},
+        // Left-out characters do not count: this title fits.
+        {&TfrxPDFExport::Title, nullptr, std::u16string(32766, u'k') + std::u16string(9, u'\x07')},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        TfrxPDFExport pdf;
+        pdf.ShowDialog = false;
+        pdf.PDFA = true;
+        pdf.*c.Field = c.Text;
+        const std::string conflict = PdfOptionConflict(pdf);
+        if (!c.Name) {
+            EXPECT_EQ(conflict, "");
+            continue;
+        }
+        SCOPED_TRACE(c.Name);
+        EXPECT_NE(conflict.find(std::string("a PDF/A file cannot carry the document's ") + c.Name),
+                  std::string::npos)
+            << conflict;
+        EXPECT_NE(conflict.find("at most 65535"), std::string::npos) << conflict;
+        pdf.PDFA = false;
+        EXPECT_EQ(PdfOptionConflict(pdf), "") << "only archive files have the limit";
+        pdf.PDFA = true;
+        TfrxReport report;
+        pdf.Report = &report;
+        pdf.FileName = (dir.Path() / "long.pdf").string();
+        EXPECT_THROW(pdf.Start(), Exception);
+        EXPECT_FALSE(fs::exists(dir.Path() / "long.pdf"));
     }
 }
 
