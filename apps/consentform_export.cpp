@@ -101,6 +101,7 @@ static int RunExport(int argc, char** argv) {
     std::string outputFile;
     int jobs = 1;
     std::vector<std::string> recordFiles;
+    recordFiles.reserve(static_cast<std::size_t>(argc));
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {

@@ -1,5 +1,6 @@
-// Bulk export: record lines read up front, files claimed in record order, pages exported by one
-// or more worker processes that report each record's outcome through a pipe.
+// Bulk export: record lines read in order as the workers need them, files claimed in record
+// order, pages exported by one or more worker processes that report each record's outcome
+// through a pipe.
 #include "driver/BulkExport.h"
 
 #include "driver/BulkProgress.h"
@@ -25,7 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <unordered_map>
+#include <fcntl.h>
 #include <iostream>
 #include <new>
 #include <poll.h>
@@ -272,59 +274,155 @@ int ExportRecordFile(const std::string& recordFile, OutputFormat& format,
     return 0;
 }
 
-std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recordFiles) const {
-    std::vector<RecordOutcome> outcomes(recordFiles.size(), RecordOutcome::ExportFailed);
-    // Every record's file is known from its line: a later record naming the same file would
-    // silently replace an earlier form, so it fails instead.
-    std::vector<PendingRecord> pending;
-    std::vector<std::string> paths(recordFiles.size()); // each record's file, as printed
-    std::map<std::string, size_t> claimed;
-    // On a terminal, standard error shows how far the run is.
-    BulkProgress progress(recordFiles.size(), stderr, ::isatty(STDERR_FILENO) == 1);
-    for (size_t i = 0; i < recordFiles.size(); ++i) {
+namespace {
+
+// A record handed to a worker through its pipe: the record's index, its line and its file name,
+// each length after length.
+void AppendMessage(std::string& out, const PendingRecord& record) {
+    auto put = [&out](std::uint32_t value) {
+        out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    put(static_cast<std::uint32_t>(record.Index));
+    put(static_cast<std::uint32_t>(record.Record.Line.size()));
+    out += record.Record.Line;
+    put(static_cast<std::uint32_t>(record.FileName.size()));
+    out += record.FileName;
+}
+
+// Reads exactly `length` bytes; false at the end of the pipe (or a broken one).
+bool ReadExactly(int fd, char* out, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::read(fd, out, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        out += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The next record a worker is given; nothing at the end of its pipe.
+std::optional<PendingRecord> ReadMessage(int fd) {
+    std::uint32_t index = 0, size = 0;
+    if (!ReadExactly(fd, reinterpret_cast<char*>(&index), sizeof index) ||
+        !ReadExactly(fd, reinterpret_cast<char*>(&size), sizeof size))
+        return std::nullopt;
+    std::string line(size, '\0');
+    if (!ReadExactly(fd, line.data(), size) ||
+        !ReadExactly(fd, reinterpret_cast<char*>(&size), sizeof size))
+        return std::nullopt;
+    std::string fileName(size, '\0');
+    if (!ReadExactly(fd, fileName.data(), size)) return std::nullopt;
+    return PendingRecord{index, ConsentRecord::FromLine(std::move(line)), std::move(fileName)};
+}
+
+// The records of a run, read one at a time in the order given: a record that gives no form is
+// reported as it is read, the others get their file, claimed in record order.
+class RecordReader {
+public:
+    RecordReader(const BulkExport& bulk, const std::vector<std::string>& recordFiles,
+                 std::vector<RecordOutcome>& outcomes, std::vector<std::string>& paths,
+                 BulkProgress& progress)
+        : m_bulk(bulk), m_recordFiles(recordFiles), m_outcomes(outcomes), m_paths(paths),
+          m_progress(progress) {}
+
+    // The next record that is worth exporting; nothing when every record has been read.
+    std::optional<PendingRecord> Next() {
+        while (m_next < m_recordFiles.size())
+            if (std::optional<PendingRecord> record = Admit(m_next++)) return record;
+        return std::nullopt;
+    }
+
+private:
+    std::optional<PendingRecord> Admit(size_t i) {
         RecordFileProblem problem{};
-        std::optional<ConsentRecord> read = ReadConsentRecord(recordFiles[i], &problem);
+        std::optional<ConsentRecord> read = ReadConsentRecord(m_recordFiles[i], &problem);
         if (!read) {
-            Report(recordFiles[i],
+            Report(m_recordFiles[i],
                    RunError{RunStage::Record, {}, {}, {RecordFileMessage(problem)}});
-            outcomes[i] = RecordOutcome::RecordMissing;
-            progress.Add(true);
-            continue;
+            m_outcomes[i] = RecordOutcome::RecordMissing;
+            m_progress.Add(true);
+            return std::nullopt;
         }
         PendingRecord record{i, std::move(*read), {}};
         const std::string& name = record.Record.Guarantor;
         if (name.find_first_not_of(" \t") == std::string::npos) {
             // Its file would have no name of its own: the form is not worth writing.
-            Report(recordFiles[i],
+            Report(m_recordFiles[i],
                    RunError{RunStage::Preparation,
                             {},
                             record.Record.Line,
                             {"the guarantor's name is empty; nothing was written"}});
-            outcomes[i] = RecordOutcome::PreparationFailed;
-            progress.Add(true);
-            continue;
+            m_outcomes[i] = RecordOutcome::PreparationFailed;
+            m_progress.Add(true);
+            return std::nullopt;
         }
-        record.FileName = OutputDir.empty() ? OutputFileName(name, Format->Extension())
-                                            : OutputDir + "/" +
-                                                  PresetFileName(name, FileNameLimit(OutputDir),
-                                                                 Format->Extension());
-        const std::string target = MapDrivePath(record.FileName);
-        if (auto [it, fresh] = claimed.emplace(target, i); !fresh) {
-            Report(recordFiles[i],
-                   ExportError(target + " is already the file of " + recordFiles[it->second]));
-            progress.Add(true);
-            continue;
+        const std::string& dir = m_bulk.OutputDir;
+        const char* extension = m_bulk.Format->Extension();
+        record.FileName =
+            dir.empty() ? OutputFileName(name, extension)
+                        : dir + "/" + PresetFileName(name, FileNameLimit(dir), extension);
+        // Every record's file is known from its line: a later record naming the same file
+        // would silently replace an earlier form, so it fails instead.
+        std::string target = MapDrivePath(record.FileName);
+        if (auto [it, fresh] = m_claimed.emplace(target, i); !fresh) {
+            Report(m_recordFiles[i],
+                   ExportError(target + " is already the file of " + m_recordFiles[it->second]));
+            m_progress.Add(true);
+            return std::nullopt;
         }
-        paths[i] = target;
-        pending.push_back(std::move(record));
+        if (!m_folderMade) {
+            // Made before the first form, and only when there is one.
+            m_folderMade = true;
+            if (!dir.empty()) {
+                std::error_code ignored; // a folder that cannot be made fails each record
+                std::filesystem::create_directories(dir, ignored);
+            } else if (!DirectoryExists(kOutputDir)) {
+                CreateDir(kOutputDir);
+            }
+        }
+        m_paths[i] = std::move(target);
+        return record;
     }
-    if (pending.empty()) return outcomes;
-    if (!OutputDir.empty()) {
-        std::error_code ignored; // a folder that cannot be made fails each record's export
-        std::filesystem::create_directories(OutputDir, ignored);
-    } else if (!DirectoryExists(kOutputDir)) {
-        CreateDir(kOutputDir);
-    }
+
+    const BulkExport& m_bulk;
+    const std::vector<std::string>& m_recordFiles;
+    std::vector<RecordOutcome>& m_outcomes;
+    std::vector<std::string>& m_paths;
+    BulkProgress& m_progress;
+    std::unordered_map<std::string, size_t> m_claimed;
+    size_t m_next = 0;
+    bool m_folderMade = false;
+};
+
+// A worker seen from the parent: the pipe its records go through, and what is still to be
+// written into it.
+struct WorkerInput {
+    int Fd = -1;
+    std::string Unsent;
+};
+
+// Ignores SIGPIPE while it lives: a worker that ended fails its records, not the run.
+class BrokenPipesIgnored {
+public:
+    BrokenPipesIgnored() { m_old = std::signal(SIGPIPE, SIG_IGN); }
+    ~BrokenPipesIgnored() { std::signal(SIGPIPE, m_old); }
+    BrokenPipesIgnored(const BrokenPipesIgnored&) = delete;
+    BrokenPipesIgnored& operator=(const BrokenPipesIgnored&) = delete;
+
+private:
+    void (*m_old)(int) = SIG_DFL;
+};
+
+} // namespace
+
+std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recordFiles) const {
+    std::vector<RecordOutcome> outcomes(recordFiles.size(), RecordOutcome::ExportFailed);
+    // Each record's file, as printed: made once the workers have started, which need none.
+    std::vector<std::string> paths;
+    // On a terminal, standard error shows how far the run is.
+    BulkProgress progress(recordFiles.size(), stderr, ::isatty(STDERR_FILENO) == 1);
+    RecordReader reader(*this, recordFiles, outcomes, paths, progress);
 
     auto finished = [&](size_t index, RecordOutcome outcome) {
         outcomes[index] = outcome;
@@ -332,37 +430,57 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
         progress.Add(outcome != RecordOutcome::Written);
     };
 
-    const int jobs = std::max(1, std::min<int>(Jobs, static_cast<int>(pending.size())));
+    const int jobs = std::max(1, std::min<int>(Jobs, static_cast<int>(recordFiles.size())));
     if (jobs == 1) {
+        paths.resize(recordFiles.size());
+        std::optional<PendingRecord> record = reader.Next();
+        if (!record) return outcomes;
         if (StartWorker) StartWorker();
         RecordExporter exporter(*Format, recordFiles, finished);
-        for (const PendingRecord& record : pending)
-            exporter.Export(record);
+        for (; record; record = reader.Next())
+            exporter.Export(*record);
         exporter.Commit();
         return outcomes;
     }
 
-    // The workers report each record through one pipe; the parent prints the paths. While the
-    // progress line is shown, each worker's standard error comes through a pipe of its own too,
-    // so that its lines are printed whole, under the progress line and not into it.
+    // The workers are started before any record is read, so that none of them holds the run's
+    // records: each gets its records through a pipe of its own, a few at a time, and takes the
+    // next as it is done with one (the pipe's small buffer keeps the workers evenly loaded). They
+    // report each record through one pipe; the parent prints the paths. While the progress line
+    // is shown, each worker's standard error comes through a pipe of its own too, so that its
+    // lines are printed whole, under the progress line and not into it.
+    const BrokenPipesIgnored brokenPipesIgnored;
     int fds[2];
-    if (::pipe(fds) != 0) throw Exception("cannot create the pipe to the workers");
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw Exception("cannot create the pipe to the workers");
     const bool passLines = BulkProgress::Shown();
     std::fflush(nullptr); // nothing buffered may be written twice
     const pid_t parent = ::getpid();
     std::vector<pid_t> workers;
+    std::vector<WorkerInput> inputs;
     std::vector<WorkerLines> lines;
     for (int k = 0; k < jobs; ++k) {
+        int inFds[2] = {-1, -1};
+        if (::pipe2(inFds, O_CLOEXEC) != 0) break;
         int errFds[2] = {-1, -1};
-        if (passLines && ::pipe(errFds) != 0) break;
+        if (passLines && ::pipe2(errFds, O_CLOEXEC) != 0) {
+            ::close(inFds[0]);
+            ::close(inFds[1]);
+            break;
+        }
         const pid_t pid = ::fork();
         if (pid != 0) {
+            ::close(inFds[0]);
             if (errFds[1] >= 0) ::close(errFds[1]);
             if (pid < 0) {
+                ::close(inFds[1]);
                 if (errFds[0] >= 0) ::close(errFds[0]);
                 break;
             }
             workers.push_back(pid);
+            // A page's worth of records waits in the pipe at most.
+            ::fcntl(inFds[1], F_SETPIPE_SZ, 4096);
+            ::fcntl(inFds[1], F_SETFL, ::fcntl(inFds[1], F_GETFL) | O_NONBLOCK);
+            inputs.push_back(WorkerInput{inFds[1], {}});
             if (errFds[0] >= 0) lines.emplace_back(errFds[0]);
             continue;
         }
@@ -371,6 +489,9 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(0);
         ::close(fds[0]);
+        ::close(inFds[1]);
+        for (const WorkerInput& other : inputs)
+            ::close(other.Fd);
         for (WorkerLines& other : lines)
             ::close(other.Fd());
         if (passLines) {
@@ -379,18 +500,19 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
             ::close(errFds[1]);
         }
         BulkProgress::Detach();
-        if (StartWorker) StartWorker();
+        std::signal(SIGPIPE, SIG_DFL);
         bool parentGone = false;
-        {
+        std::optional<PendingRecord> record = ReadMessage(inFds[0]);
+        if (record) {
+            if (StartWorker) StartWorker();
             RecordExporter exporter(*Format, recordFiles, [&](size_t index, RecordOutcome outcome) {
                 const WorkerResult result{static_cast<std::uint32_t>(index), outcome};
                 std::fflush(nullptr);
                 if (::write(fds[1], &result, sizeof result) != static_cast<ssize_t>(sizeof result))
                     parentGone = true;
             });
-            for (size_t p = static_cast<size_t>(k); p < pending.size() && !parentGone;
-                 p += static_cast<size_t>(jobs))
-                exporter.Export(pending[p]);
+            for (; record && !parentGone; record = ReadMessage(inFds[0]))
+                exporter.Export(*record);
             if (!parentGone) exporter.Commit();
         }
         FontResolver::SaveCache();
@@ -398,13 +520,33 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
         ::_exit(0); // the parent owns everything else the process holds
     }
     ::close(fds[1]);
+    if (workers.empty()) throw Exception("cannot start the workers");
+    paths.resize(recordFiles.size());
+
     std::vector<bool> answered(recordFiles.size(), false);
-    bool results = true;
+    std::vector<bool> sent(recordFiles.size(), false);
+    bool results = true, more = true;
     while (results || !lines.empty()) {
+        // Each worker with nothing left unsent gets the next record; a worker gets the end of
+        // its pipe once every record has been read.
+        for (WorkerInput& input : inputs) {
+            if (input.Fd < 0 || !input.Unsent.empty()) continue;
+            std::optional<PendingRecord> record;
+            if (more && !(record = reader.Next())) more = false;
+            if (record) {
+                sent[record->Index] = true;
+                AppendMessage(input.Unsent, *record);
+            } else {
+                ::close(input.Fd);
+                input.Fd = -1;
+            }
+        }
         std::vector<pollfd> watched;
         if (results) watched.push_back({fds[0], POLLIN, 0});
         for (const WorkerLines& worker : lines)
             watched.push_back({worker.Fd(), POLLIN, 0});
+        for (const WorkerInput& input : inputs)
+            if (input.Fd >= 0) watched.push_back({input.Fd, POLLOUT, 0});
         if (::poll(watched.data(), watched.size(), -1) < 0) {
             if (errno == EINTR) continue;
             break;
@@ -414,24 +556,45 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
             WorkerResult result{};
             if (::read(fds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) {
                 results = false;
-            } else if (result.Index < outcomes.size() && !answered[result.Index]) {
+            } else if (result.Index < outcomes.size() && sent[result.Index] &&
+                       !answered[result.Index]) {
                 answered[result.Index] = true;
                 finished(result.Index, result.Outcome);
             }
         }
         for (auto worker = lines.begin(); worker != lines.end(); ++at)
             worker = watched[at].revents != 0 && !worker->Pass() ? lines.erase(worker) : worker + 1;
+        for (WorkerInput& input : inputs) {
+            if (input.Fd < 0) continue;
+            if (watched[at++].revents == 0) continue;
+            const ssize_t n = ::write(input.Fd, input.Unsent.data(), input.Unsent.size());
+            if (n > 0) {
+                input.Unsent.erase(0, static_cast<std::size_t>(n));
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                // The worker has ended: what it was given is reported below.
+                ::close(input.Fd);
+                input.Fd = -1;
+                input.Unsent.clear();
+            }
+        }
     }
+    for (WorkerInput& input : inputs)
+        if (input.Fd >= 0) ::close(input.Fd);
     ::close(fds[0]);
     for (pid_t pid : workers) {
         int status = 0;
         ::waitpid(pid, &status, 0);
     }
-    for (const PendingRecord& record : pending)
-        if (!answered[record.Index]) {
-            Report(recordFiles[record.Index], ExportError("the worker ended without exporting it"));
+    for (size_t i = 0; i < recordFiles.size(); ++i)
+        if (sent[i] && !answered[i]) {
+            Report(recordFiles[i], ExportError("the worker ended without exporting it"));
             progress.Add(true);
         }
+    // Records never given to a worker (every worker ended before them) are not exported.
+    while (std::optional<PendingRecord> record = reader.Next()) {
+        Report(recordFiles[record->Index], ExportError("the worker ended without exporting it"));
+        progress.Add(true);
+    }
     return outcomes;
 }
 

@@ -47,7 +47,8 @@ struct BulkExport {
     std::shared_ptr<OutputFormat> Format;
     // The folder that receives every Halvor_<name>.pdf; empty for the preset folder C:\Vantory.
     std::string OutputDir;
-    // Worker processes; each loads the template once and takes every Jobs-th record.
+    // Worker processes; each loads the template once and takes the next record as it finishes
+    // one (the records go to the workers through pipes, none of them holds the run's records).
     int Jobs = 1;
     // Run in each worker before its data module is made (the Qt application object).
     std::function<void()> StartWorker;

@@ -256,47 +256,75 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
     return out;
 }
 
+// A run of the batch front end started in the background, with its standard output (and
+// standard error) coming through pipes.
+struct BackgroundRun {
+    pid_t Pid = -1;
+    int Stdout = -1;
+    int Stderr = -1;
+
+    // The next line of standard output (empty at its end).
+    std::string ReadLine() const {
+        std::string line;
+        char c = 0;
+        while (::read(Stdout, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+    static std::string ReadAll(int fd) {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+};
+
+BackgroundRun StartRun(std::vector<std::string> args, const fs::path& drive) {
+    int output[2], errors[2];
+    if (::pipe(output) != 0 || ::pipe(errors) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t run = ::fork();
+    if (run == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::dup2(errors[1], STDERR_FILENO);
+        for (int fd : {output[0], output[1], errors[0], errors[1]})
+            ::close(fd);
+        ::setenv("CONSENTFORM_DRIVE_C", drive.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(CF_EXPORT_EXE)};
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv(CF_EXPORT_EXE, argv.data());
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    ::close(errors[1]);
+    return {run, output[0], errors[0]};
+}
+
 // Killing the parent of a run with workers ends the workers too: no file is put in place after
 // the parent is gone. The workers are held stopped while the parent is killed and let go after;
 // this process adopts them (as a subreaper) to see them end.
 TEST_F(BulkRun, WorkersEndWithTheirParent) {
     const fs::path out = m_drive.Path() / "out";
-    std::vector<std::string> args = {CF_EXPORT_EXE, "--vector-text", "--jobs", "2",
-                                     "-o",          out.string()};
+    std::vector<std::string> args = {"--vector-text", "--jobs", "2", "-o", out.string()};
     for (int i = 0; i < 600; ++i)
         args.push_back(
             Record(std::to_string(i), "Alpha;Person " + std::to_string(i) + ";01.02.2018"));
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    int output[2];
-    ASSERT_EQ(::pipe(output), 0);
-    std::fflush(nullptr);
-    const pid_t run = ::fork();
-    if (run == 0) {
-        ::dup2(output[1], STDOUT_FILENO);
-        ::close(output[0]);
-        ::close(output[1]);
-        ::setenv("CONSENTFORM_DRIVE_C", m_drive.Path().c_str(), 1);
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(output[1]);
+    const BackgroundRun run = StartRun(args, m_drive.Path());
+    ASSERT_GT(run.Pid, 0);
+    ::close(run.Stderr);
     // The first written path: the workers are at work.
-    std::string firstLine;
-    char c = 0;
-    while (::read(output[0], &c, 1) == 1 && c != '\n')
-        firstLine += c;
-    ASSERT_FALSE(firstLine.empty());
-    const std::vector<pid_t> workers = ChildrenOf(run);
+    ASSERT_FALSE(run.ReadLine().empty());
+    const std::vector<pid_t> workers = ChildrenOf(run.Pid);
     ASSERT_EQ(workers.size(), 2u);
     for (pid_t worker : workers)
         ::kill(worker, SIGSTOP);
-    ::kill(run, SIGKILL);
-    ::waitpid(run, nullptr, 0);
-    ::close(output[0]);
+    ::kill(run.Pid, SIGKILL);
+    ::waitpid(run.Pid, nullptr, 0);
+    ::close(run.Stdout);
     auto pdfs = [&] {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(out))
@@ -313,6 +341,48 @@ TEST_F(BulkRun, WorkersEndWithTheirParent) {
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_EQ(pdfs().size(), atDeath.size()) << "files were put in place after the parent died";
+}
+
+// Workers take the next record as they finish one: a worker that dies fails the few records it
+// held (its files not yet made durable, and those waiting in its pipe), and the other worker
+// writes all the rest.
+TEST_F(BulkRun, AWorkerThatDiesFailsOnlyTheRecordsItHeld) {
+    constexpr int kRecords = 600;
+    std::vector<std::string> args = {"--vector-text", "--jobs", "2", "-o",
+                                     (m_drive.Path() / "out").string()};
+    for (int i = 0; i < kRecords; ++i)
+        args.push_back(
+            Record(std::to_string(i), "Alpha;Person " + std::to_string(i) + ";01.02.2018"));
+    const BackgroundRun run = StartRun(args, m_drive.Path());
+    ASSERT_GT(run.Pid, 0);
+    std::vector<std::string> written{run.ReadLine()};
+    ASSERT_FALSE(written.front().empty());
+    const std::vector<pid_t> workers = ChildrenOf(run.Pid);
+    ASSERT_EQ(workers.size(), 2u);
+    ::kill(workers.front(), SIGKILL);
+    for (std::string line; !(line = run.ReadLine()).empty();)
+        written.push_back(line);
+    const std::string errors = BackgroundRun::ReadAll(run.Stderr);
+    ::close(run.Stdout);
+    ::close(run.Stderr);
+    int status = 0;
+    ASSERT_EQ(::waitpid(run.Pid, &status, 0), run.Pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4) << errors;
+
+    std::size_t failed = 0;
+    for (std::size_t at = 0;
+         (at = errors.find("the worker ended without exporting it", at)) != std::string::npos;
+         ++at)
+        ++failed;
+    EXPECT_EQ(written.size() + failed, static_cast<std::size_t>(kRecords)) << errors;
+    // At most a batch of unsynced files and a pipe's worth of records were the dead worker's.
+    EXPECT_GE(failed, 1u);
+    EXPECT_LT(failed, 150u) << errors;
+    const std::set<std::string> distinct(written.begin(), written.end());
+    EXPECT_EQ(distinct.size(), written.size());
+    for (const std::string& path : written)
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
 }
 
 TEST_F(BulkRun, HelpNamesTheRecordFiles) {

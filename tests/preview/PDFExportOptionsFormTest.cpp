@@ -215,9 +215,10 @@ TEST(PDFExportOptionsForm, AnRc4PasswordWithALetterPdfDocEncodingLacksSaysWhyAnd
         user->setText(QString::fromUtf8(step.Password));
         EXPECT_EQ(ok->isEnabled(), !step.Refused);
         EXPECT_EQ(!reason->isHidden(), step.Refused);
-        if (step.Refused)
+        if (step.Refused) {
             EXPECT_TRUE(reason->text().contains(QString::fromUtf8("\"\u0219\" (U+0219)")))
                 << reason->text().toStdString();
+        }
     }
 }
 
