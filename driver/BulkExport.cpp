@@ -206,6 +206,16 @@ private:
     std::chrono::steady_clock::time_point m_batchStart;
 };
 
+// Where a form written to standard output lands when standard output is appended to a file
+// (">>"): at the file's end, while the stream's position says 0. -1 otherwise.
+std::int64_t AppendedStandardOutputEnd() {
+    struct stat st {};
+    if (::fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags < 0 || !(flags & O_APPEND)) return -1;
+    return st.st_size;
+}
+
 } // namespace
 
 std::optional<RunError> ExportPreparedPage(Tdm& dm, OutputFormat& format,
@@ -225,6 +235,7 @@ std::optional<RunError> ExportPreparedPage(Tdm& dm, OutputFormat& format,
         else if (&filter != &dm.PdfExport())
             filter.FileName = WithExtension(dm.PdfExport().FileName, format.Extension());
         filter.Stream = toStandardOutput ? &std::cout : nullptr;
+        filter.StreamFileOffset = toStandardOutput ? AppendedStandardOutputEnd() : -1;
         const int pageCount = report.PreviewPages().Count();
         if (SelectsNoPage(format, pageCount))
             return ExportError("the page selection \"" + format.PageNumbers() +
@@ -245,6 +256,7 @@ std::optional<RunError> ExportPreparedPage(Tdm& dm, OutputFormat& format,
         }
         writtenPath = toStandardOutput ? std::string() : MapDrivePath(filter.FileName);
         filter.Stream = nullptr;
+        filter.StreamFileOffset = -1;
         return std::nullopt;
     } catch (const std::bad_alloc&) {
         return ExportError("out of memory");

@@ -107,6 +107,11 @@ public:
     // Writes the content stream, reserves the numbers of the fonts used so far and writes the
     // page object.
     void FinishPage();
+    // The object number of the page begun in position `slot` (0: the first), once it is
+    // written; 0 before, or when there is no such page.
+    int PageObject(std::size_t slot) const {
+        return slot < m_pages.size() ? m_pages[slot].Object : 0;
+    }
 
     // Fonts and colours of the whole document.
     PdfFontTable& Fonts() { return m_fonts; }

@@ -28,14 +28,15 @@ PdfSignature::PdfSignature(std::shared_ptr<const PdfCmsSigner> signer)
 
 PdfSignature::~PdfSignature() = default;
 
-std::string PdfSignature::WidgetObject(int number, int dictionary, int page, int appearance) {
+std::string PdfSignature::WidgetObject(int number, int dictionary, int page, int appearance,
+                                       const std::string& tagging) {
     // /F 132: printed (4) and locked (128); the rectangle of no size keeps it out of sight, and
     // so does its empty appearance (which archive files want of every widget).
     return Line(ObjNumber(number)) + Line("<<") + Line("/Type /Annot") + Line("/Subtype /Widget") +
            Line("/FT /Sig") + Line("/T (Signature1)") + Line("/V " + ObjNumberRef(dictionary)) +
            Line("/F 132") + Line("/Rect [0 0 0 0]") +
            Line("/AP << /N " + ObjNumberRef(appearance) + " >>") +
-           (page > 0 ? Line("/P " + ObjNumberRef(page)) : std::string()) + Line(">>") +
+           (page > 0 ? Line("/P " + ObjNumberRef(page)) : std::string()) + tagging + Line(">>") +
            Line("endobj");
 }
 

@@ -26,8 +26,10 @@ public:
 
     // The widget annotation (merged with its field) object `number`: its value is the
     // signature dictionary `dictionary`, it sits on page object `page` (0: on none), its
-    // appearance is the form `appearance`. Lines end in CR LF.
-    static std::string WidgetObject(int number, int dictionary, int page, int appearance);
+    // appearance is the form `appearance`. `tagging` holds the lines of a tagged document's
+    // widget (its /StructParent and /TU), each ending in CR LF, or is empty. Lines end in CR LF.
+    static std::string WidgetObject(int number, int dictionary, int page, int appearance,
+                                    const std::string& tagging = {});
     // The widget's appearance: an empty form of no size.
     static std::string AppearanceObject(int number);
     // The catalog's line for the form that holds the field.

@@ -117,14 +117,16 @@ const char* PdfStructure::TypeName(int element) const {
         return "P";
     case PdfStructType::Link:
         return "Link";
+    case PdfStructType::Form:
+        return "Form";
     }
     return "Span";
 }
 
-int PdfStructure::AddAnnotation(int annotation) {
-    const int element = AddElement(PdfStructType::Link, 0);
+int PdfStructure::AddAnnotation(int annotation, PdfStructType type, int page) {
+    const int element = AddElement(type, 0);
     m_elements[static_cast<std::size_t>(element)].Kids.push_back(
-        Kid{Kid::Annotation, static_cast<int>(m_pages.size()) - 1, annotation});
+        Kid{Kid::Annotation, page < 0 ? static_cast<int>(m_pages.size()) - 1 : page, annotation});
     const int key = static_cast<int>(m_keys.size());
     m_keys.push_back(KeyEntry{-1, element});
     return key;

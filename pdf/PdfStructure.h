@@ -16,7 +16,7 @@ class PdfDocumentWriter;
 std::u16string PdfTextOnOneLine(const std::vector<std::u16string>& lines, bool tags);
 
 // The standard structure types the export writes (no role map is needed).
-enum class PdfStructType : std::uint8_t { Document, H1, P, Link };
+enum class PdfStructType : std::uint8_t { Document, H1, P, Link, Form };
 
 // The structure is made from the layout, not read back from the page: a memo's text tells it
 // which memo it belongs to (BeginMemo), and the layout where each wrapped line begins a
@@ -55,9 +55,10 @@ public:
     // The structure type's name without its slash ("P").
     const char* TypeName(int element) const;
 
-    // A link annotation (object `annotation`) of the current page: a Link element that holds
-    // it, and the annotation's key in the parent tree (its /StructParent).
-    int AddAnnotation(int annotation);
+    // An annotation (object `annotation`) of page `page` (its slot in the order of BeginPage;
+    // -1: the current page): an element of `type` (Link for a link, Form for a widget) that
+    // holds it, and the annotation's key in the parent tree (its /StructParent).
+    int AddAnnotation(int annotation, PdfStructType type = PdfStructType::Link, int page = -1);
 
     // The heading's text on one line (empty when there is no heading).
     const std::u16string& HeadingText() const { return m_headingText; }

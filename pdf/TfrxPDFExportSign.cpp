@@ -10,11 +10,18 @@
 #include "pdf/PdfSignature.h"
 #include "pdf/PdfSigningKey.h"
 #include "pdf/PdfStreamSink.h"
+#include "pdf/PdfStructure.h"
 #include "platform/CodePage.h"
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
 
 namespace cf {
+namespace {
+
+// What a screen reader says of the seal's widget (the form's own language).
+constexpr std::u16string_view kSealDescription = u"Sigiliul electronic al documentului";
+
+} // namespace
 
 std::shared_ptr<const PdfCmsSigner> TfrxPDFExport::LoadSigner() const {
     if (SignFile.empty()) throw Exception("No signing key file is given");
@@ -27,8 +34,12 @@ std::shared_ptr<const PdfCmsSigner> TfrxPDFExport::LoadSigner() const {
 void TfrxPDFExport::PrepareSignature() {
     if (EncryptionOn()) throw Exception("A sealed file cannot be protected by a password");
     // The signed byte ranges count from the file's first byte, which must be the PDF's.
-    if (Stream && Stream->tellp() > 0)
-        throw Exception("A sealed file must begin its stream, which already holds data");
+    if (Stream) {
+        const std::int64_t at =
+            StreamFileOffset >= 0 ? StreamFileOffset : std::int64_t(Stream->tellp());
+        if (at > 0)
+            throw Exception("A sealed file must begin its stream, which already holds data");
+    }
     m_signer = Signer ? Signer : LoadSigner();
     m_signature = std::make_unique<PdfSignature>(m_signer);
     if (Stream) m_sealBuffer = std::make_unique<PdfMemorySink>();
@@ -60,15 +71,24 @@ void TfrxPDFExport::WriteSealObjects() {
         SignReason.empty() ? "" : writer.TextString(SignReason, dictionary),
         SignLocation.empty() ? "" : writer.TextString(SignLocation, dictionary)));
 
-    // The widget's appearance, and the widget, whose number the first page drew (none when no
-    // page was exported).
+    // The widget's appearance, and the widget, whose number the first page drew and which
+    // names that page (none when no page was exported).
     const int appearance = writer.NewObject();
     writer.Write(PdfSignature::AppearanceObject(appearance));
+    const int page = m_sealWidget == 0 ? 0 : writer.PageObject(0);
     if (m_sealWidget == 0)
         m_sealWidget = writer.NewObject();
     else
         writer.PlaceObject(m_sealWidget);
-    writer.Write(PdfSignature::WidgetObject(m_sealWidget, dictionary, 0, appearance));
+    // Tagged, the widget is the content of a Form element after the text, in the order the
+    // page's /Tabs /S gives it, and says what it is.
+    std::string tagging;
+    if (page > 0 && writer.Structure()) {
+        const int key = writer.Structure()->AddAnnotation(m_sealWidget, PdfStructType::Form, 0);
+        tagging = "/StructParent " + IntToStr(key) + "\r\n/TU " +
+                  writer.TextString(kSealDescription, m_sealWidget) + "\r\n";
+    }
+    writer.Write(PdfSignature::WidgetObject(m_sealWidget, dictionary, page, appearance, tagging));
     writer.AddCatalogEntry(PdfSignature::AcroFormEntry(m_sealWidget));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Variant.h"
 #include "report/TPersistentObject.h"
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -59,6 +60,10 @@ public:
     TfrxReport* Report = nullptr;
     // When set, the filter writes into this stream: no dialog, nothing opened afterwards.
     std::ostream* Stream = nullptr;
+    // Where the stream's next byte lands in the file behind it when the stream's position does
+    // not say so (standard output appended to a file writes at the file's end while it stands
+    // at 0); -1: at the stream's position.
+    std::int64_t StreamFileOffset = -1;
     std::string PageNumbers; // empty: all pages
     bool CurPage = false;
     // When a page fails, true finishes the document with the pages before it (the preview's

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace cf {
 namespace {
 
@@ -100,6 +104,42 @@ TEST_F(SealedExport, AKeyThatCannotSignIsAUsageErrorThatKeepsTheOldFile) {
         EXPECT_EQ(test::ReadFile(Out()), "the old file");
         EXPECT_EQ(FolderNames(), before);
     }
+}
+
+// A sealed form is patched in its temporary file before it takes its name: a target that is no
+// file (a device, a pipe) is refused before anything is written to it, with the reason.
+TEST_F(SealedExport, ATargetThatIsNotAFileIsRefusedBeforeAnythingIsWritten) {
+    const fs::path pipe = m_drive.Path() / "pipe.pdf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // A reader waits, so that an export that opened the pipe would write into it, not block.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    struct Case {
+        fs::path Target;
+        const char* Reason;
+    };
+    for (const Case& c : {Case{"/dev/null", "it is a device"}, Case{pipe, "it is a pipe (FIFO)"}}) {
+        SCOPED_TRACE(c.Target.string());
+        std::vector<std::string> args = {"--sign",
+                                         test::SigningKeys().FundP12.string(),
+                                         "--sign-password-env",
+                                         test::kSignPasswordVariable,
+                                         "-o",
+                                         c.Target.string()};
+        const test::RunResult r =
+            test::Run(CF_EXPORT_EXE, args,
+                      {"CONSENTFORM_DRIVE_C=" + m_drive.Path().string(),
+                       std::string(test::kSignPasswordVariable) + "=" + test::kSignPassword});
+        EXPECT_EQ(r.ExitCode, 4) << r.Stderr;
+        EXPECT_NE(r.Stderr.find("Cannot create file " + c.Target.string() + ": " + c.Reason),
+                  std::string::npos)
+            << r.Stderr;
+        EXPECT_EQ(r.Stdout, "");
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "the pipe was written";
+    ::close(reader);
 }
 
 } // namespace

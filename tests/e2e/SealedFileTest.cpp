@@ -1,7 +1,8 @@
 // Sealed files as a reader checks them offline: poppler's pdfsig with a trust store that holds
 // the test root finds the signature valid and trusted over the whole file, on both roads, as an
-// archive file and in bulk; one changed byte makes it invalid; qpdf, pdftotext and PDFBox
-// Preflight read the sealed files as they read the others.
+// archive file, as an accessible file, on standard output and in bulk; one changed byte makes it
+// invalid; qpdf, pdftotext, PDFBox Preflight and the checker of tagged files read the sealed
+// files as they read the others.
 #include "e2e/SampleRecordExport.h"
 #include "support/TestSigningKeys.h"
 #include "support/TestSupport.h"
@@ -66,6 +67,22 @@ protected:
         EXPECT_EQ(r.Stdout.find("Signature #2"), std::string::npos) << r.Stdout;
         const test::RunResult check = test::Run("/usr/bin/qpdf", {"--check", file.string()});
         EXPECT_EQ(check.ExitCode, 0) << check.Stdout << check.Stderr;
+        // The widget lies on the first page, which lists it and which it names.
+        const test::RunResult widget = test::Run(
+            "/usr/bin/python3", {"-c",
+                                 "import pikepdf, sys\n"
+                                 "pdf = pikepdf.open(sys.argv[1])\n"
+                                 "w = pdf.Root.AcroForm.Fields[0]\n"
+                                 "page = pdf.pages[0].obj\n"
+                                 "print(w.Subtype, w.P.objgen == page.objgen,\n"
+                                 "      [a.objgen for a in page.Annots].count(w.objgen))\n",
+                                 file.string()});
+        EXPECT_EQ(widget.Stdout, "/Widget True 1\n") << widget.Stderr;
+    }
+    // The checker of tagged files (pikepdf) on a file: its exit code and what it printed.
+    static test::RunResult CheckTagged(const fs::path& file) {
+        return test::Run("/usr/bin/python3",
+                         {CF_SOURCE_DIR "/tests/pdf/tagged_pdf_check.py", file.string()});
     }
     static std::string Text(const fs::path& file) {
         return test::Run("/usr/bin/pdftotext", {file.string(), "-"}).Stdout;
@@ -122,6 +139,83 @@ TEST_F(SealedFile, ASealedArchiveFileStaysPdfA1b) {
     const test::RunResult preflight =
         test::Run(CF_SOURCE_DIR "/scripts/pdfa-validate.sh", {picture.string(), vector.string()});
     EXPECT_EQ(preflight.ExitCode, 0) << preflight.Stdout << preflight.Stderr;
+}
+
+// An accessible sealed file: the widget is the content of a Form element after the text, with
+// its place in the parent tree and a description, on a page whose annotations follow the
+// structure; as an archive file it passes Preflight too.
+TEST_F(SealedFile, AnAccessibleSealedFileIsTaggedValidAndArchivable) {
+    std::vector<std::string> archives;
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--accessible"}, {"--accessible", "--pdfa"}}) {
+        SCOPED_TRACE(options.back());
+        const fs::path plain = m_drive.Path() / ("plain" + options.back() + ".pdf");
+        const fs::path sealed = m_drive.Path() / ("sealed" + options.back() + ".pdf");
+        ASSERT_EQ(Seal(options, plain).ExitCode, 0);
+        const test::RunResult r = Seal(SealArgs(options), sealed);
+        ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+        ExpectValidSeal(sealed);
+        const test::RunResult tagged = CheckTagged(sealed);
+        EXPECT_EQ(tagged.ExitCode, 0) << tagged.Stdout << tagged.Stderr;
+        EXPECT_NE(tagged.Stdout.find("types Document H1 P P P P P P P Form\n"), std::string::npos)
+            << tagged.Stdout;
+        const std::string bytes = test::ReadFile(sealed);
+        EXPECT_NE(bytes.find("/Tabs /S\r\n"), std::string::npos);
+        EXPECT_NE(bytes.find("/TU <FEFF"), std::string::npos);
+        EXPECT_EQ(Text(sealed), Text(plain));
+        if (options.back() == "--pdfa") archives.push_back(sealed.string());
+    }
+    const test::RunResult preflight =
+        test::Run(CF_SOURCE_DIR "/scripts/pdfa-validate.sh", archives);
+    EXPECT_EQ(preflight.ExitCode, 0) << preflight.Stdout << preflight.Stderr;
+}
+
+// "-o -": the sealed form reaches standard output whole, through a pipe or into a file; standard
+// output appended to a file that already holds data would put the form after that data, where
+// its signed ranges no longer count from the file's first byte: that is refused and the file
+// is left as it was.
+TEST_F(SealedFile, OnStandardOutputTheSealIsWholeOrRefused) {
+    const test::RunResult piped = Seal(SealArgs(), "-");
+    ASSERT_EQ(piped.ExitCode, 0) << piped.Stderr;
+    const fs::path fromPipe = m_drive.Path() / "piped.pdf";
+    test::WriteFile(fromPipe, piped.Stdout);
+    ExpectValidSeal(fromPipe);
+
+    // The shell's redirections: a new file, an empty file appended to, a file with data.
+    const fs::path created = m_drive.Path() / "created.pdf";
+    const fs::path appended = m_drive.Path() / "appended.pdf";
+    const fs::path withData = m_drive.Path() / "with-data.pdf";
+    test::WriteFile(appended, "");
+    test::WriteFile(withData, "earlier output\n");
+    struct Case {
+        fs::path File;
+        const char* Redirection;
+        int ExitCode;
+    };
+    for (const Case& c :
+         {Case{created, ">", 0}, Case{appended, ">>", 0}, Case{withData, ">>", 4}}) {
+        SCOPED_TRACE(c.File.filename().string() + " " + c.Redirection);
+        std::vector<std::string> args = {
+            "-c", std::string("\"$0\" \"$@\" ") + c.Redirection + " '" + c.File.string() + "'",
+            CF_EXPORT_EXE};
+        for (const std::string& arg : SealArgs({"-o", "-"}))
+            args.push_back(arg);
+        const test::RunResult r =
+            test::Run("/bin/sh", args,
+                      {"CONSENTFORM_DRIVE_C=" + m_drive.Path().string(),
+                       std::string(test::kSignPasswordVariable) + "=" + test::kSignPassword});
+        EXPECT_EQ(r.ExitCode, c.ExitCode) << r.Stderr;
+        if (c.ExitCode == 0) {
+            EXPECT_EQ(r.Stderr, "");
+            ExpectValidSeal(c.File);
+        } else {
+            EXPECT_NE(r.Stderr.find("A sealed file must begin its stream, which already holds "
+                                    "data"),
+                      std::string::npos)
+                << r.Stderr;
+            EXPECT_EQ(test::ReadFile(c.File), "earlier output\n");
+        }
+    }
 }
 
 TEST_F(SealedFile, InBulkEveryFormIsSealed) {

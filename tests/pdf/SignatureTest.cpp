@@ -119,6 +119,12 @@ TEST(Signature, WidgetAppearanceAndFormLines) {
                              "/T (Signature1)\n/V 8 0 R\n/F 132\n/Rect [0 0 0 0]\n"
                              "/AP << /N 10 0 R >>\n/P 3 0 R\n>>\nendobj\n"));
     EXPECT_EQ(PdfSignature::WidgetObject(9, 8, 0, 10).find("/P "), std::string::npos);
+    // A tagged document's lines follow the page.
+    EXPECT_EQ(PdfSignature::WidgetObject(9, 8, 3, 10, "/StructParent 1\r\n/TU (Seal)\r\n"),
+              test::WithCrLf("9 0 obj\n<<\n/Type /Annot\n/Subtype /Widget\n/FT /Sig\n"
+                             "/T (Signature1)\n/V 8 0 R\n/F 132\n/Rect [0 0 0 0]\n"
+                             "/AP << /N 10 0 R >>\n/P 3 0 R\n/StructParent 1\n/TU (Seal)\n"
+                             ">>\nendobj\n"));
     EXPECT_EQ(PdfSignature::AppearanceObject(10),
               test::WithCrLf("10 0 obj\n<< /Type /XObject /Subtype /Form /BBox [0 0 0 0] "
                              "/Length 0 >>\nstream\n\nendstream\nendobj\n"));

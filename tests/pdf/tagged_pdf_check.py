@@ -8,8 +8,11 @@ an artifact or inside marked content with an MCID, marked content with an MCID m
 inside an artifact, and the marks must nest inside the text objects and graphics states. Every
 MCID of a page is referenced exactly once from the structure tree, and the parent tree gives
 the element that references it; every structure type is a standard one or role-mapped to one;
-the catalog marks the file as tagged, names its language and shows the title, whose text the
-XMP packet repeats with the PDF/UA identification. Prints each fault and exits 1 when there is
+every annotation of a page (but pop-ups) is the object of exactly one OBJR on that page, whose
+element the parent tree gives under its /StructParent, names that page in /P when it names one,
+and describes itself: a widget in a Form element with /TU (or the element's /Alt), any other
+with /Contents; the catalog marks the file as tagged, names its language and shows the title,
+whose text the XMP packet repeats with the PDF/UA identification. Prints each fault and exits 1 when there is
 one, else prints a summary and exits 0.
 """
 import re
@@ -134,6 +137,7 @@ def main():
 
     page_index = {page.objgen: i for i, page in enumerate(pdf.pages)}
     referenced = {}  # (page, mcid) -> element objgen
+    tagged_annots = {}  # annotation objgen -> the page of each OBJR that names it
     counts = {}
     types = []
 
@@ -162,8 +166,16 @@ def main():
                 k = int(annot.get("/StructParent", -1))
                 if parents.get(k) is None or parents[k].objgen != elem.objgen:
                     fault(f"annotation {annot.objgen}: the parent tree does not give its element")
-                if "/Contents" not in annot:
+                if annot.get("/Subtype") == "/Widget":
+                    if mapped != "Form":
+                        fault(f"widget {annot.objgen}: in a {s} element, not in a Form")
+                    if not str(annot.get("/TU", "")) and not str(elem.get("/Alt", "")):
+                        fault(f"widget {annot.objgen}: no /TU and no /Alt on its element")
+                elif "/Contents" not in annot:
                     fault(f"annotation {annot.objgen}: no /Contents")
+                objr_page = kid.get("/Pg", page)
+                tagged_annots.setdefault(annot.objgen, []).append(
+                    page_index.get(objr_page.objgen, -1) if objr_page is not None else -1)
                 continue
             else:
                 walk(kid, page)
@@ -186,6 +198,16 @@ def main():
             continue
         if "/Annots" in page and page.get("/Tabs") != "/S":
             fault(f"page {i + 1}: annotations without /Tabs /S")
+        for annot in page.get("/Annots", []):
+            if annot.get("/Subtype") == "/Popup":
+                continue
+            where = f"page {i + 1}, annotation {annot.objgen}"
+            pages_of = tagged_annots.pop(annot.objgen, [])
+            if pages_of != [i]:
+                fault(f"{where}: named by {len(pages_of)} OBJR(s) on pages "
+                      f"{[p + 1 for p in pages_of]}, not by one on this page")
+            if "/P" in annot and annot.P.objgen != page.objgen:
+                fault(f"{where}: /P names another page")
         array = parents.get(int(page.StructParents))
         for mcid in mcids:
             n = counts.get((i, mcid), 0)
@@ -196,6 +218,8 @@ def main():
         for (p, mcid) in counts:
             if p == i and mcid not in mcids:
                 fault(f"page {i + 1}: the structure refers to MCID {mcid}, which no content has")
+    for objgen in tagged_annots:
+        fault(f"annotation {objgen}: an OBJR names it, but no page lists it")
     print(f"pages {len(pdf.pages)}, marked sequences {total}, types {' '.join(types)}")
     report()
 
