@@ -7,34 +7,20 @@
 #include "report/TfrxReport.h"
 
 namespace cf {
-namespace {
-
-// A line and the line end of the error box (CR LF); the console takes LF.
-void AddLine(std::string& out, const std::string& line, const char* end) {
-    out += line;
-    out += end;
-}
-
-std::string BoxLines(const RunError& error, const char* end) {
-    std::string out;
-    AddLine(out, frxGet(ResourceKey::ErrorIntro), end);
-    for (const std::string& message : error.Messages)
-        AddLine(out, message, end);
-    return out;
-}
-
-} // namespace
 
 std::string RunError::BoxText() const {
-    return BoxLines(*this, "\r\n");
+    return ErrorBoxText(Messages);
 }
 
 std::string RunError::ConsoleText() const {
     std::string out;
     if (!RecordFile.empty()) out = PrintableForTerminal(RecordFile) + ": ";
     if (Stage == RunStage::Preparation) {
-        out += "preparation failed\n" + PrintableForTerminal(BoxLines(*this, "\n"), true);
-        out.pop_back();
+        // The box's lines, each on a line of its own.
+        std::string lines = frxGet(ResourceKey::ErrorIntro);
+        for (const std::string& message : Messages)
+            lines += "\n" + message;
+        out += "preparation failed\n" + PrintableForTerminal(lines, true);
         return out;
     }
     for (size_t i = 0; i < Messages.size(); ++i)

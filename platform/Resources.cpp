@@ -140,6 +140,13 @@ std::string frxGet(const std::string& key) {
     return key;
 }
 
+std::string ErrorBoxText(const std::vector<std::string>& messages) {
+    std::string text = frxGet(ResourceKey::ErrorIntro) + "\r\n";
+    for (const std::string& message : messages)
+        text += message + "\r\n";
+    return text;
+}
+
 std::string FormatText(const std::string& format, std::initializer_list<std::string> args) {
     std::string out;
     auto arg = args.begin();

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace cf {
 
@@ -53,6 +54,9 @@ inline constexpr char PreparationFailed[] = "pvPreparationFailed";
 // The text of a resource key (8-bit ANSI); a key that is not in the table is returned as itself.
 std::string frxGet(const std::string& key);
 inline std::string frxGet(int key) { return frxGet(std::to_string(key)); }
+
+// The error box's text: "A aparut urmatoarea eroare:" and each message, every line ended by CR LF.
+std::string ErrorBoxText(const std::vector<std::string>& messages);
 
 // Replaces each "%s" or "%d" of a resource text, in order, by the next argument.
 std::string FormatText(const std::string& format, std::initializer_list<std::string> args);

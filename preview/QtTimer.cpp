@@ -17,9 +17,8 @@ QtTimer::QtTimer() {
         } catch (const std::exception& e) {
             m_timer.stop();
             TApplication::Instance().MessageBox().Show(
-                frxGet(ResourceKey::ErrorIntro) + "\r\n" + e.what() + "\r\n",
-                frxGet(ResourceKey::ErrorCaption), MessageIcon::Error, MessageButtons::Ok,
-                MessageResult::Ok);
+                ErrorBoxText({e.what()}), frxGet(ResourceKey::ErrorCaption), MessageIcon::Error,
+                MessageButtons::Ok, MessageResult::Ok);
         }
     });
 }

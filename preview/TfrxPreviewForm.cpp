@@ -624,7 +624,7 @@ void TfrxPreviewForm::ShowStatus(const QString& text) {
 }
 
 void TfrxPreviewForm::ShowError(const std::string& message) {
-    m_report.ShowErrors(frxGet(ResourceKey::ErrorIntro) + "\r\n" + message + "\r\n");
+    m_report.ShowErrors(ErrorBoxText({message}));
 }
 
 QString TfrxPreviewForm::ShownName() const {

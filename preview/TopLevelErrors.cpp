@@ -12,9 +12,8 @@ namespace {
 
 // The box is a QMessageBox of its own: the one the GUI services install may already be gone.
 void ShowError(const std::string& message) {
-    QtMessageBox().Show(frxGet(ResourceKey::ErrorIntro) + "\r\n" + message + "\r\n",
-                        frxGet(ResourceKey::ErrorCaption), MessageIcon::Error, MessageButtons::Ok,
-                        MessageResult::Ok);
+    QtMessageBox().Show(ErrorBoxText({message}), frxGet(ResourceKey::ErrorCaption),
+                        MessageIcon::Error, MessageButtons::Ok, MessageResult::Ok);
 }
 
 } // namespace

@@ -114,7 +114,7 @@ bool TfrxReport::PrepareReport(bool clearLastReport) {
 
     if (!m_errors.Empty()) {
         success = false;
-        ShowErrors(frxGet("clErrors") + "\r\n" + m_errors.Text());
+        ShowErrors(ErrorBoxText(m_errors.Lines()));
     }
     return success;
 }
