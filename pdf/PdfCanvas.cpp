@@ -8,6 +8,9 @@
 #include "pdf/PdfStructure.h"
 #include "pdf/TfrxPDFFont.h"
 #include "platform/FontFace.h"
+#include "platform/Utf16.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <mutex>
@@ -348,7 +351,38 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
             m_fontName = font.Name;
             m_fontStyle = font.Style;
         }
+    }
+    // The record of each character: the memo font's, or that of another font's face for a letter
+    // the memo font lacks. Runs of one record are remapped (and written) together.
+    m_records.assign(text.size(), m_font);
+    bool others = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf16CodePoint c = CodePointAt(text, i);
+        FontFace& drawing = face.DrawingFace(c.Value);
+        if (&drawing != &face) {
+            TfrxPDFFont* record = &m_page.FontOfFace(drawing.Font());
+            for (std::size_t k = 0; k < c.Units; ++k)
+                m_records[i + k] = record;
+            others = true;
+        }
+        i += c.Units;
+    }
+    auto recordEnd = [this](std::size_t from) {
+        std::size_t to = from + 1;
+        while (to < m_records.size() && m_records[to] == m_records[from])
+            ++to;
+        return to;
+    };
+    if (!others) {
         m_font->RemapCharacters(text, m_glyphs);
+    } else {
+        m_glyphs.assign(text.size(), -1);
+        for (std::size_t from = 0; from < text.size();) {
+            const std::size_t to = recordEnd(from);
+            m_records[from]->RemapCharacters(text.substr(from, to - from), m_partGlyphs);
+            std::copy(m_partGlyphs.begin(), m_partGlyphs.end(), m_glyphs.begin() + from);
+            from = to;
+        }
     }
 
     const TColor color = font.Color == clNone ? clBlack : font.Color;
@@ -363,18 +397,23 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
         Line("BT");
         m_inText = true;
     }
-    State& s = m_states.back();
-    if (s.Font != m_font || s.FontSize != em) {
-        s.Font = m_font;
-        s.FontSize = em;
-        Line(m_font->ResourceName + " " + IntToStr(em) + " Tf");
-    }
+    auto selectFont = [&](TfrxPDFFont* record) {
+        State& s = m_states.back();
+        if (s.Font != record || s.FontSize != em) {
+            s.Font = record;
+            s.FontSize = em;
+            Line(record->ResourceName + " " + IntToStr(em) + " Tf");
+        }
+    };
+    selectFont(m_records[0]);
     SetFill(color);
 
-    // Writes the characters [from, to) as one text run whose origin lies `start` device pixels
-    // along the baseline from the run's; returns the pen position after them.
-    // A space glyph, when given, comes first and moves nothing.
+    // Writes the characters [from, to), all of one record, as one text run whose origin lies
+    // `start` device pixels along the baseline from the run's; returns the pen position after
+    // them. A space glyph, when given, comes first and moves nothing.
     auto writeRun = [&](std::size_t from, std::size_t to, long start, int space) -> long {
+        TfrxPDFFont* record = m_records[from];
+        selectFont(record);
         m_line.clear();
         if (font.Orientation == 0) {
             m_line += "1 0 0 -1 ";
@@ -405,7 +444,7 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
             const auto glyph = static_cast<unsigned>(space);
             for (int shift : {12, 8, 4, 0})
                 m_line += kHex[(glyph >> shift) & 0xF];
-            current += m_font->RecordedWidth(static_cast<std::uint16_t>(glyph));
+            current += record->RecordedWidth(static_cast<std::uint16_t>(glyph));
             anyGlyph = true;
         }
         for (std::size_t i = from; i < to; ++i) {
@@ -425,7 +464,7 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
             m_line += kHex[(glyph >> 8) & 0xF];
             m_line += kHex[(glyph >> 4) & 0xF];
             m_line += kHex[glyph & 0xF];
-            current += m_font->RecordedWidth(static_cast<std::uint16_t>(glyph));
+            current += record->RecordedWidth(static_cast<std::uint16_t>(glyph));
             anyGlyph = true;
         }
         m_line += ">] TJ";
@@ -435,7 +474,11 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
 
     long pen = 0;
     if (!m_page.Tagged()) {
-        pen = writeRun(0, text.size(), 0, -1);
+        for (std::size_t from = 0; from < text.size();) {
+            const std::size_t to = recordEnd(from);
+            pen = writeRun(from, to, pen, -1);
+            from = to;
+        }
     } else {
         // Tagged: the run goes to its paragraph's content, in parts where it holds a blank to
         // sign on, which is an artifact; a run of spaces belongs to a paragraph begun before.
@@ -444,7 +487,8 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
         while (from < text.size()) {
             const bool blank = InBlank(text, from);
             std::size_t to = from + 1;
-            while (to < text.size() && InBlank(text, to) == blank)
+            while (to < text.size() && InBlank(text, to) == blank &&
+                   m_records[to] == m_records[from])
                 ++to;
             const std::u16string_view part = text.substr(from, to - from);
             const int element = blank              ? -1
@@ -457,7 +501,7 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
                 m_page.MarkContent(element);
                 if (structure.TakeSpaceDue()) {
                     std::vector<int> glyph;
-                    m_font->RemapCharacters(u" ", glyph);
+                    m_records[from]->RemapCharacters(u" ", glyph);
                     if (!glyph.empty()) space = glyph[0];
                 }
             }

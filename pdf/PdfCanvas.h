@@ -86,6 +86,9 @@ private:
     // Scratch of the current run, reused between runs.
     std::string m_line;
     std::vector<int> m_glyphs;
+    std::vector<int> m_partGlyphs;
+    // The record that writes each character of the current run.
+    std::vector<TfrxPDFFont*> m_records;
 };
 
 } // namespace cf

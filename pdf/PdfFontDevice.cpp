@@ -8,7 +8,7 @@ namespace cf {
 
 void PdfFontDevice::SelectFont(const TFont& font) {
     m_font = font;
-    m_resolved = FontResolver::Instance().Resolve(font.Name(), font.Style());
+    m_resolved = m_bound ? *m_bound : FontResolver::Instance().Resolve(font.Name(), font.Style());
 }
 
 std::optional<OutlineMetrics> PdfFontDevice::GetOutlineTextMetrics() {

@@ -26,6 +26,9 @@ public:
 
     // Selects a font: its family and bold/italic bits choose the face, its height the size.
     virtual void SelectFont(const TFont& font);
+    // Binds the context to one face: fonts selected from now on take only their size from the
+    // font.
+    void BindFace(const ResolvedFont& face) { m_bound = face; }
     const TFont& SelectedFont() const { return m_font; }
     // The face the selected font resolved to.
     const ResolvedFont& Selected() const { return m_resolved; }
@@ -41,6 +44,7 @@ private:
     std::mutex m_lock;
     TFont m_font;
     ResolvedFont m_resolved;
+    std::optional<ResolvedFont> m_bound;
 };
 
 } // namespace cf

@@ -12,9 +12,22 @@ PdfFontTable::~PdfFontTable() = default;
 
 TfrxPDFFont& PdfFontTable::Lookup(const TFont& font) {
     for (TfrxPDFFont* record : m_records)
-        if (record->FontCopy.Name() == font.Name() && record->FontCopy.Style() == font.Style())
+        if (!record->BoundFace && record->FontCopy.Name() == font.Name() &&
+            record->FontCopy.Style() == font.Style())
             return *record;
     auto record = std::make_unique<TfrxPDFFont>(font);
+    TfrxPDFFont& added = *record;
+    Add(std::move(record));
+    m_records.push_back(&added);
+    return added;
+}
+
+TfrxPDFFont& PdfFontTable::LookupFace(const ResolvedFont& face) {
+    for (TfrxPDFFont* record : m_records)
+        if (record->BoundFace && record->BoundFace->FilePath == face.FilePath &&
+            record->BoundFace->FaceIndex == face.FaceIndex)
+            return *record;
+    auto record = std::make_unique<TfrxPDFFont>(face);
     TfrxPDFFont& added = *record;
     Add(std::move(record));
     m_records.push_back(&added);

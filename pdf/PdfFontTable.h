@@ -9,6 +9,7 @@
 namespace cf {
 
 class TFont;
+struct ResolvedFont;
 class TfrxPDFFont;
 
 class PdfFontTable {
@@ -22,6 +23,9 @@ public:
     // name and whole style set (size and colour do not count). Its resource name is "/F" and
     // its position in the table.
     TfrxPDFFont& Lookup(const TFont& font);
+    // The record of one face (another font's, drawing letters a memo font lacks), created on
+    // first use: one per font file and face.
+    TfrxPDFFont& LookupFace(const ResolvedFont& face);
     // Adds a font that is not a record of a memo font (a document's own standard font).
     PdfDocumentFont& Add(std::unique_ptr<PdfDocumentFont> font);
 

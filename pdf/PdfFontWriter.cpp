@@ -23,6 +23,14 @@ std::string Hex4(std::uint16_t v) {
     return buffer;
 }
 
+// A code point as UTF-16 in hexadecimal: four digits, eight for a surrogate pair.
+std::string Utf16Hex(char32_t c) {
+    if (c < 0x10000) return Hex4(static_cast<std::uint16_t>(c));
+    c -= 0x10000;
+    return Hex4(static_cast<std::uint16_t>(0xD800 + (c >> 10))) +
+           Hex4(static_cast<std::uint16_t>(0xDC00 + (c & 0x3FF)));
+}
+
 // Tenths of a degree as degrees: whole values without a point, others with one decimal.
 std::string DegreesFromTenths(int tenths) {
     if (tenths % 10 == 0) return IntToStr(tenths / 10);
@@ -76,7 +84,7 @@ std::string PdfFontWriter::ToUnicodeCMap(const TfrxPDFFont& font, std::string_vi
     line("endcodespacerange");
     line(IntToStr(static_cast<std::int64_t>(font.UsedGlyphs.size())) + " beginbfchar");
     for (std::size_t i = 0; i < font.UsedGlyphs.size(); ++i)
-        line("<" + Hex4(font.UsedGlyphs[i]) + "> <" + Hex4(font.GlyphUnicodes[i]) + ">");
+        line("<" + Hex4(font.UsedGlyphs[i]) + "> <" + Utf16Hex(font.GlyphUnicodes[i]) + ">");
     line("endbfchar");
     line("endcmap");
     line("CMapName currentdict /CMap defineresource pop");

@@ -27,6 +27,10 @@ TfrxPDFFont& PdfPageContext::Font(const TFont& font) {
     return m_writer.Fonts().Lookup(font);
 }
 
+TfrxPDFFont& PdfPageContext::FontOfFace(const ResolvedFont& face) {
+    return m_writer.Fonts().LookupFace(face);
+}
+
 const PdfOptions& PdfPageContext::Options() const {
     return m_writer.Options();
 }

@@ -16,6 +16,7 @@ class PdfDocumentWriter;
 class PdfSink;
 class PdfStructure;
 class TFont;
+struct ResolvedFont;
 class TfrxDrawText;
 class TfrxPDFFont;
 struct PdfOptions;
@@ -45,6 +46,8 @@ public:
     std::string Color(TColor color);
     // The document's font record of a memo font.
     TfrxPDFFont& Font(const TFont& font);
+    // The document's font record of another font's face, for the letters a memo font lacks.
+    TfrxPDFFont& FontOfFace(const ResolvedFont& face);
 
     const PdfOptions& Options() const;
     // The document is an archive file (PDF/A).

@@ -15,6 +15,8 @@
 #include "report/TfrxCustomMemoView.h"
 #include "report/TfrxDrawText.h"
 #include "report/frxRound.h"
+#include "platform/FontFace.h"
+#include "platform/Utf16.h"
 
 namespace cf {
 namespace {
@@ -135,6 +137,37 @@ void LinePosition(const LinePlacement& lp, int i, Extended w, double dx, double&
     y = -v * kPointsPerPixel + lp.size * 0.4;
 }
 
+// Shows one line in the memo's font record. Letters the memo font lacks are shown in the
+// records of the faces that draw them, each stretch in its own font; the memo's font is
+// selected again after the line.
+void ShowLine(PdfPageContext& page, PdfSink& out, TfrxPDFFont& memoFont, FontFace& face, int size,
+              std::u16string_view line, bool rtl) {
+    std::vector<std::pair<std::size_t, TfrxPDFFont*>> parts; // start and record of each stretch
+    for (std::size_t i = 0; i < line.size();) {
+        const Utf16CodePoint c = CodePointAt(line, i);
+        FontFace& drawing = face.DrawingFace(c.Value);
+        TfrxPDFFont* record = &drawing == &face ? &memoFont : &page.FontOfFace(drawing.Font());
+        if (parts.empty() || parts.back().second != record) parts.emplace_back(i, record);
+        i += c.Units;
+    }
+    if (parts.size() <= 1) {
+        out.WriteLn("<" + StrToHex(memoFont.RemapString(line, rtl)) + "> Tj");
+        return;
+    }
+    const TfrxPDFFont* selected = &memoFont;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const auto [from, record] = parts[k];
+        const std::size_t to = k + 1 < parts.size() ? parts[k + 1].first : line.size();
+        if (record != selected) {
+            out.WriteLn(record->ResourceName + " " + IntToStr(size) + " Tf");
+            selected = record;
+        }
+        out.WriteLn("<" + StrToHex(record->RemapString(line.substr(from, to - from), rtl)) +
+                    "> Tj");
+    }
+    if (selected != &memoFont) out.WriteLn(memoFont.ResourceName + " " + IntToStr(size) + " Tf");
+}
+
 void WriteDecoration(PdfSink& out, const std::string& color, int size, double x, double y,
                      Extended w) {
     out.WriteLn(color + " RG");
@@ -232,6 +265,7 @@ void WriteMemoText(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
         }
         if (!lines.empty()) {
             TfrxPDFFont& pdfFont = page.Font(font);
+            FontFace& face = FontResolver::Instance().Face(font.Name(), font.Style());
             const int size = font.Size();
             out.WriteLn(pdfFont.ResourceName + " " + IntToStr(size) + " Tf");
             const TColor textColor = font.Color() == clTransparent ? 0 : font.Color();
@@ -265,7 +299,7 @@ void WriteMemoText(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
                 out.WriteLn("BT");
                 out.WriteLn(frFloat2Str(x) + " " + frFloat2Str(y) + " Td");
                 if (!page.Tagged()) {
-                    out.WriteLn("<" + StrToHex(pdfFont.RemapString(line, m.RTLReading)) + "> Tj");
+                    ShowLine(page, out, pdfFont, face, size, line, m.RTLReading);
                 } else {
                     // The space the layout dropped where it wrapped a paragraph ends the line,
                     // so that its words read apart.
@@ -274,7 +308,7 @@ void WriteMemoText(PdfPageContext& page, TfrxView& view, PdfViewEdges& e) {
                     if (next < lineFlags.size() && !(lineFlags[next] & frxFirstLine) &&
                         shown.back() != u' ' && shown.back() != u'-')
                         shown += u' ';
-                    out.WriteLn("<" + StrToHex(pdfFont.RemapString(shown, m.RTLReading)) + "> Tj");
+                    ShowLine(page, out, pdfFont, face, size, shown, m.RTLReading);
                 }
                 out.WriteLn("ET");
                 page.MarkArtifact();

@@ -53,6 +53,22 @@ TfrxPDFFont::TfrxPDFFont(const TFont& font, std::unique_ptr<PdfFontDevice> devic
     FillOutlineTextMetrix();
 }
 
+TfrxPDFFont::TfrxPDFFont(const ResolvedFont& face)
+    : MeasureBitmap(std::make_unique<PdfFontDevice>()), BoundFace(face) {
+    MeasureBitmap->BindFace(face);
+    const int pixelsPerInch = FontCopy.PixelsPerInch();
+    FontCopy.SetName(face.Family);
+    FontCopy.SetStyle(face.Style);
+    FontCopy.OnChange = nullptr;
+    FontCopy.SetSize(EmSizeInPoints(pixelsPerInch));
+    FillOutlineTextMetrix();
+}
+
+ResolvedFont TfrxPDFFont::Face() const {
+    if (BoundFace) return *BoundFace;
+    return FontResolver::Instance().Resolve(FontCopy.Name(), FontCopy.Style());
+}
+
 TfrxPDFFont::~TfrxPDFFont() {
     Cleanup();
 }
@@ -173,10 +189,16 @@ void TfrxPDFFont::RemapCharacters(std::u16string_view text, std::vector<int>& gl
         const std::u16string_view piece = text.substr(i, pair ? 2 : 1);
         const int k = GetGlyphIndices(*MeasureBitmap, piece, glyphs, widths, false);
         if (k > 0) {
+            const std::uint16_t g = glyphs[0];
+            const bool fresh = g >= m_glyphSlot.size() || m_glyphSlot[g] == 0;
             // A character drawn with several glyphs keeps the first.
             RecordGlyphs(glyphs.first(1), widths.first(1), k == 1 ? piece : std::u16string_view(),
                          false);
-            glyphsOut[i] = glyphs[0];
+            // A letter outside the BMP drawn with one glyph stands for its code point.
+            if (fresh && k == 1 && pair)
+                GlyphUnicodes.back() =
+                    0x10000 + ((char32_t(piece[0]) - 0xD800) << 10) + (char32_t(piece[1]) - 0xDC00);
+            glyphsOut[i] = g;
         }
         i += piece.size();
     }
@@ -242,8 +264,7 @@ int TfrxPDFFont::GetGlyphs(PdfFontDevice& /*dc*/, const TfrxPDFRun& run,
         // The shaping cache belongs to FontCopy's own face, also when its metrics came from
         // another family.
         try {
-            const ResolvedFont face =
-                FontResolver::Instance().Resolve(FontCopy.Name(), FontCopy.Style());
+            const ResolvedFont face = Face();
             ShapingCache = std::make_unique<Shaper>(face.FilePath, face.FaceIndex);
         } catch (const Exception&) {
             // A font that cannot be shaped gives no glyphs, as a failed shaping call would.

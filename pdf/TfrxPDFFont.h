@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ namespace cf {
 class TfrxPDFFont : public PdfDocumentFont {
 public:
     explicit TfrxPDFFont(const TFont& font);
+    // The record of one face, whatever its family resolves to: the face of another font that
+    // draws the letters a memo font lacks. FontCopy names its family and style.
+    explicit TfrxPDFFont(const ResolvedFont& face);
     // With a measuring context of the caller's (the record owns it).
     TfrxPDFFont(const TFont& font, std::unique_ptr<PdfFontDevice> device);
     ~TfrxPDFFont() override;
@@ -77,13 +81,17 @@ public:
     std::unique_ptr<Shaper> ShapingCache;
     std::vector<std::int32_t> GlyphWidths;
     std::vector<std::uint16_t> UsedGlyphs;
-    std::vector<std::uint16_t> GlyphUnicodes;
+    // The code point each glyph stands for (a letter outside the BMP where one glyph draws a
+    // surrogate pair).
+    std::vector<char32_t> GlyphUnicodes;
     std::unique_ptr<OutlineMetrics> Metrics;
     TFont FontCopy;
     std::vector<std::uint8_t> FontProgram;
     int FontProgramSize = 0;
     // The face of FontProgram that is this font: its index when the program is a collection.
     int FontProgramFaceIndex = 0;
+    // The face a record of one face (not of a memo font) is bound to.
+    std::optional<ResolvedFont> BoundFace;
 
     // The em of FontCopy in points at 96 pixels per inch: 1000 pixels.
     static int EmSizeInPoints(int pixelsPerInch);
@@ -94,6 +102,8 @@ private:
     // default character otherwise.
     void RecordGlyphs(std::span<const std::uint16_t> glyphs, std::span<const std::int32_t> widths,
                       std::u16string_view text, bool rtl);
+    // The face the record's shaping and program come from.
+    ResolvedFont Face() const;
 
     bool m_shapingFailed = false;
     // Position + 1 of each glyph in UsedGlyphs, 0 for glyphs not handed out; indexed by glyph.

@@ -8,6 +8,8 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,6 +79,43 @@ unsigned FontFace::GlyphIndex(char32_t codePoint) const {
     return glyph;
 }
 
+bool FontFace::DrawsLetter(char32_t codePoint) {
+    const auto c = static_cast<UChar32>(codePoint);
+    switch (u_charType(c)) {
+    case U_CONTROL_CHAR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+        return false;
+    default:
+        return !u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+    }
+}
+
+FontFace* FontFace::Fallback(char32_t codePoint) {
+    if (auto it = m_fallbacks.find(codePoint); it != m_fallbacks.end()) return it->second;
+    FontFace* face = nullptr;
+    if (DrawsLetter(codePoint)) {
+        FontResolver& resolver = FontResolver::Instance();
+        if (std::optional<ResolvedFont> other = resolver.ResolveCovering(codePoint, m_font.Style))
+            face = &resolver.Face(*other);
+        if (face == this) face = nullptr; // fontconfig's charset and the charmap disagree
+    }
+    m_fallbacks.emplace(codePoint, face);
+    return face;
+}
+
+FontFace& FontFace::DrawingFace(char32_t codePoint) {
+    std::lock_guard lock(m_mutex);
+    if (GlyphIndex(codePoint) != 0) return *this;
+    FontFace* other = Fallback(codePoint);
+    return other ? *other : *this;
+}
+
+bool FontFace::CanDraw(char32_t codePoint) {
+    std::lock_guard lock(m_mutex);
+    return !DrawsLetter(codePoint) || GlyphIndex(codePoint) != 0 || Fallback(codePoint) != nullptr;
+}
+
 int FontFace::EmPixels(int fontHeight) const {
     if (fontHeight < 0) return -fontHeight;
     if (fontHeight == 0) return 16;
@@ -125,10 +164,11 @@ int FontFace::CachedAdvance(SizeCache& size, char32_t codePoint) {
                 "FT_Set_Pixel_Sizes");
     }
     int advance = 0;
-    FT_UInt glyph = FT_Get_Char_Index(m_face.get(), codePoint);
-    if (glyph == 0 && m_face->charmap && m_face->charmap->encoding == FT_ENCODING_MS_SYMBOL &&
-        codePoint < 0x100)
-        glyph = FT_Get_Char_Index(m_face.get(), 0xF000 + codePoint);
+    const FT_UInt glyph = GlyphIndex(codePoint);
+    // A letter drawn by another font advances as far as it does there. Not kept with this face's
+    // advances: what another font draws follows the fonts installed, not this face's file.
+    if (glyph == 0)
+        if (FontFace* other = Fallback(codePoint)) return other->Advance(codePoint, size.EmPixels);
     {
         SizeActivation active(size.Size.get(), m_originalSize);
         // A glyph that cannot be loaded measures 0, like a missing one; measuring never throws.

@@ -49,6 +49,17 @@ public:
     // The glyph of a code point through the face's Unicode charmap; 0 when it has none.
     unsigned GlyphIndex(char32_t codePoint) const;
 
+    // Whether a code point is a letter drawn with a glyph of its own: control characters,
+    // default-ignorable code points (joiners, marks of direction, variation selectors, the soft
+    // hyphen) and the line and paragraph separators are not.
+    static bool DrawsLetter(char32_t codePoint);
+    // The face that draws a code point: another installed font's (FontResolver::ResolveCovering,
+    // asked once per code point and face) when the code point is a letter this face lacks and
+    // that font has it; this face otherwise. Measuring takes the advances of that face too.
+    FontFace& DrawingFace(char32_t codePoint);
+    // Whether the code point can be drawn: it is no letter, or this face or another font has it.
+    bool CanDraw(char32_t codePoint);
+
     // The em in pixels for a font height: −h gives an em of h pixels; a positive height is the
     // cell height (ascent + descent) and is converted; 0 means the default of 16 pixels.
     int EmPixels(int fontHeight) const;
@@ -79,6 +90,8 @@ private:
     int CachedAdvance(SizeCache& size, char32_t codePoint);
     // The advance slot of a code point (-1 while unknown).
     static std::int32_t* AdvanceEntry(SizeCache& size, char32_t codePoint);
+    // Under m_mutex: the other font's face for a letter this face has no glyph of, or nullptr.
+    FontFace* Fallback(char32_t codePoint);
 
     FtFacePtr m_face;
     ResolvedFont m_font;
@@ -86,6 +99,8 @@ private:
     FT_Size m_originalSize = nullptr;
     mutable std::recursive_mutex m_mutex;
     std::unordered_map<int, std::unique_ptr<SizeCache>> m_sizes;
+    // The faces of other fonts for letters this face lacks (nullptr: none has the letter).
+    std::unordered_map<char32_t, FontFace*> m_fallbacks;
     int m_lastEm = -1;
     SizeCache* m_lastSize = nullptr;
 };

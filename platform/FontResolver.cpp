@@ -200,7 +200,8 @@ FontResolver::FontResolver() {
         m_cache = std::make_unique<FontCache>(
             FontCache::DefaultPath(), ConfigurationEnvironment(),
             "freetype " + std::to_string(major) + "." + std::to_string(minor) + "." +
-                std::to_string(patch) + " interpreter " + std::to_string(version));
+                std::to_string(patch) + " interpreter " + std::to_string(version) +
+                " letters-lacked-not-kept");
         m_cache->Load();
     }
 }
@@ -304,6 +305,68 @@ ResolvedFont FontResolver::Resolve(const std::string& family, TFontStyles style)
     if (quick && m_cache) m_cache->AddResolution(family, wanted, font);
     m_resolved.emplace(key, font);
     return font;
+}
+
+std::optional<ResolvedFont> FontResolver::ResolveCovering(char32_t letter, TFontStyles style) {
+    const TFontStyles wanted = style & (fsBold | fsItalic);
+    std::lock_guard lock(m_mutex);
+    const auto key = std::make_pair(letter, wanted);
+    if (auto it = m_covering.find(key); it != m_covering.end()) return it->second;
+
+    // Every font folder is in the quick configuration; the system's is taken when there is none.
+    FcConfig* config = QuickConfig();
+    if (!config) config = SystemConfiguration();
+    FcPatternPtr request(FcPatternCreate());
+    if (!request) throw Exception("FcPatternCreate failed");
+    std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> letters(FcCharSetCreate(),
+                                                                    &FcCharSetDestroy);
+    if (!letters || !FcCharSetAddChar(letters.get(), letter))
+        throw Exception("FcCharSetCreate failed");
+    FcPatternAddCharSet(request.get(), FC_CHARSET, letters.get());
+    FcPatternAddInteger(request.get(), FC_WEIGHT,
+                        (wanted & fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(request.get(), FC_SLANT,
+                        (wanted & fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(request.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, request.get(), FcMatchPattern);
+    FcDefaultSubstitute(request.get());
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> sorted(
+        FcFontSort(config, request.get(), FcFalse, nullptr, &result), &FcFontSetDestroy);
+
+    std::optional<ResolvedFont> found;
+    for (int i = 0; sorted && i < sorted->nfont && !found; ++i) {
+        FcPattern* candidate = sorted->fonts[i];
+        FcCharSet* charset = nullptr;
+        FcBool flag = FcFalse;
+        // Outlines a PDF font program of TrueType kind can carry, drawn in one colour.
+        if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &charset) != FcResultMatch ||
+            !FcCharSetHasChar(charset, letter) ||
+            PatternString(candidate, FC_FONTFORMAT) != "TrueType" ||
+            (FcPatternGetBool(candidate, FC_OUTLINE, 0, &flag) == FcResultMatch && !flag) ||
+            (FcPatternGetBool(candidate, FC_COLOR, 0, &flag) == FcResultMatch && flag) ||
+            PatternString(candidate, FC_FILE).empty())
+            continue;
+        ResolvedFont r;
+        r.FilePath = PatternString(candidate, FC_FILE);
+        r.FaceIndex = PatternInt(candidate, FC_INDEX, 0) & 0xFFFF;
+        r.Family = PatternString(candidate, FC_FAMILY);
+        // The face's own style: a style it lacks is not drawn (no synthetic slant or weight).
+        if (PatternInt(candidate, FC_WEIGHT, FC_WEIGHT_REGULAR) >= FC_WEIGHT_DEMIBOLD)
+            r.Style |= fsBold;
+        if (PatternInt(candidate, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN) r.Style |= fsItalic;
+        // The rendering settings the configuration's rules give this font.
+        FcPatternPtr prepared(FcFontRenderPrepare(config, request.get(), candidate));
+        FcPattern* font = prepared ? prepared.get() : candidate;
+        FcBool on = FcTrue;
+        r.Antialias = FcPatternGetBool(font, FC_ANTIALIAS, 0, &on) != FcResultMatch || on;
+        on = FcTrue;
+        const bool hinting = FcPatternGetBool(font, FC_HINTING, 0, &on) != FcResultMatch || on;
+        r.HintStyle = hinting ? PatternInt(font, FC_HINT_STYLE, FC_HINT_FULL) : FC_HINT_NONE;
+        found = r;
+    }
+    m_covering.emplace(key, found);
+    return found;
 }
 
 FtFacePtr FontResolver::OpenFace(const ResolvedFont& font) {

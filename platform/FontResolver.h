@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -51,6 +52,12 @@ public:
     FontFace& Face(const ResolvedFont& font);
     FontFace& Face(const std::string& family, TFontStyles style);
 
+    // The face that draws a letter a font lacks: among the installed scalable fonts with TrueType
+    // outlines that are not colour fonts, the one fontconfig ranks first for a request of the
+    // letter (its charset) in `style` whose charset holds the letter. nullopt when no installed
+    // font has it. Each letter and style is resolved once in the process.
+    std::optional<ResolvedFont> ResolveCovering(char32_t letter, TFontStyles style);
+
     // A new face of the resolved font owned by the caller (for callers that set sizes or
     // transforms of their own). It must be released before the process ends.
     FtFacePtr OpenFace(const ResolvedFont& font);
@@ -93,6 +100,7 @@ private:
     std::unique_ptr<FcConfig, ConfigDeleter> m_system;
     bool m_quickShared = false;
     std::map<std::pair<std::string, TFontStyles>, ResolvedFont> m_resolved;
+    std::map<std::pair<char32_t, TFontStyles>, std::optional<ResolvedFont>> m_covering;
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> m_faces;
 };
 

@@ -88,12 +88,19 @@ void RasterCanvas::TextOut(int x, int y, unsigned options, const TRect* clip,
     const std::uint32_t colour = Word(font.Color == clNone ? clBlack : font.Color);
     GlyphImages& images = GlyphImages::Instance();
     const auto lock = images.Lock();
-    GlyphImages::Size& size = images.At(face, em);
+    // The images of the face drawing the character: the font's own, or another font's for a
+    // letter it lacks.
+    FontFace* drawing = &face;
+    GlyphImages::Size* size = &images.At(face, em);
     long pen = 0;
     for (size_t i = 0; i < text.size();) {
         const Utf16CodePoint c = CodePointAt(text, i);
         if (c.Value != u' ' && c.Value != 0xA0) {
-            const GlyphImage& glyph = images.Glyph(size, face.GlyphIndex(c.Value));
+            if (FontFace& other = face.DrawingFace(c.Value); &other != drawing) {
+                drawing = &other;
+                size = &images.At(other, em);
+            }
+            const GlyphImage& glyph = images.Glyph(*size, drawing->GlyphIndex(c.Value));
             m_drawing.Glyph(glyph, static_cast<int>(x + pen + glyph.Left),
                             y + metrics.Ascent - glyph.Top, area, colour);
         }

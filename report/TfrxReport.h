@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cf {
@@ -100,6 +101,8 @@ public:
     Variant Calc(const std::string& expression);
     // Expression substitution in a memo's text, and in a view's TagStr/URL.
     void SubstituteMemo(TfrxCustomMemoView& memo);
+    // Adds an error for every letter of a value that no installed font has (naming it U+XXXX).
+    void CheckLetters(const TfrxCustomMemoView& memo, std::u16string_view value);
     std::string ExpandExpressionsAnsi(const std::string& text, TfrxView* view);
 
     TfrxPreviewPages& PreviewPages() { return *m_previewPages; }

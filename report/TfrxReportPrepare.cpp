@@ -3,6 +3,9 @@
 
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/FontFace.h"
+#include "platform/FontResolver.h"
+#include "platform/Utf16.h"
 #include "platform/Resources.h"
 #include "platform/script/TfsScript.h"
 #include "report/ClassRegistry.h"
@@ -16,6 +19,7 @@
 #include "report/frxExpressions.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace cf {
 namespace {
@@ -269,6 +273,23 @@ std::u16string TfrxReport::ComputeReplacement(TfrxCustomMemoView& memo,
     return ToWide(value.AsAnsi(), codePage);
 }
 
+void TfrxReport::CheckLetters(const TfrxCustomMemoView& memo, std::u16string_view value) {
+    // Letters the memo's font lacks are drawn by other installed fonts; one that no installed
+    // font has would print as nothing.
+    FontFace* face = nullptr;
+    for (std::size_t i = 0; i < value.size();) {
+        const Utf16CodePoint c = CodePointAt(value, i);
+        i += c.Units;
+        if (!face)
+            face =
+                &FontResolver::Instance().Face(memo.LayoutFont().Name(), memo.LayoutFont().Style());
+        if (face->CanDraw(c.Value)) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.Value));
+        m_errors.Add(memo.Name + ": No installed font has the letter " + code);
+    }
+}
+
 void TfrxReport::SubstituteMemo(TfrxCustomMemoView& memo) {
     std::u16string text = memo.Text();
     std::u16string open, close;
@@ -279,6 +300,7 @@ void TfrxReport::SubstituteMemo(TfrxCustomMemoView& memo) {
     std::u16string result =
         ExpandExpressions(text, open, close, [&](const std::u16string& expression) {
             std::u16string value = ComputeReplacement(memo, expression);
+            CheckLetters(memo, value);
             if (literal) std::replace(value.begin(), value.end(), u'<', kLiteralLessThan);
             return value;
         });

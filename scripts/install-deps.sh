@@ -8,6 +8,9 @@ packages=(
   zlib1g-dev libjpeg62-turbo-dev libisal-dev libssl-dev
   libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libicu-dev
   fonts-liberation2
+  # the fonts that draw letters the form's fonts lack: Arabic, Hebrew and many symbols; Chinese,
+  # Japanese and Korean; emoji and other symbols in one colour
+  fonts-dejavu-core fonts-wqy-microhei fonts-symbola
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils mupdf-tools python3-pikepdf nodejs

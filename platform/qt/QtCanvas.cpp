@@ -212,12 +212,21 @@ void QtCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::u
 
     m_glyphs.clear();
     m_positions.clear();
+    // Letters the font lacks are drawn by the faces of other fonts, each a glyph run of its own.
+    m_others.clear();
     qreal pen = 0;
     for (size_t i = 0; i < text.size();) {
         const Utf16CodePoint c = CodePointAt(text, i);
         if (c.Value != u' ' && c.Value != 0xA0) {
-            m_glyphs.push_back(face.GlyphIndex(c.Value));
-            m_positions.emplace_back(pen, 0);
+            FontFace& drawing = face.DrawingFace(c.Value);
+            if (&drawing == &face) {
+                m_glyphs.push_back(face.GlyphIndex(c.Value));
+                m_positions.emplace_back(pen, 0);
+            } else {
+                OtherFaceRun& run = m_others[&drawing];
+                run.Glyphs.push_back(drawing.GlyphIndex(c.Value));
+                run.Positions.emplace_back(pen, 0);
+            }
         }
         for (const size_t end = i + c.Units; i < end; ++i)
             pen += advances[i];
@@ -234,6 +243,14 @@ void QtCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::u
         QGlyphRun run;
         run.setRawFont(raw);
         run.setRawData(m_glyphs.data(), m_positions.data(), static_cast<int>(m_glyphs.size()));
+        m_painter.setPen(color);
+        m_painter.drawGlyphRun(QPointF(0, metrics.Ascent), run);
+    }
+    for (auto& [other, glyphs] : m_others) {
+        QGlyphRun run;
+        run.setRawFont(RawFont(other->Font(), em));
+        run.setRawData(glyphs.Glyphs.data(), glyphs.Positions.data(),
+                       static_cast<int>(glyphs.Glyphs.size()));
         m_painter.setPen(color);
         m_painter.drawGlyphRun(QPointF(0, metrics.Ascent), run);
     }

@@ -54,6 +54,12 @@ private:
     // Scratch buffers of the current run, reused between runs.
     std::vector<quint32> m_glyphs;
     std::vector<QPointF> m_positions;
+    // The glyphs of the current run that other fonts' faces draw, by face.
+    struct OtherFaceRun {
+        std::vector<quint32> Glyphs;
+        std::vector<QPointF> Positions;
+    };
+    std::map<const FontFace*, OtherFaceRun> m_others;
 };
 
 } // namespace cf

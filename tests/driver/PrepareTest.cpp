@@ -102,6 +102,44 @@ TEST_F(ConsentPreparation, MissingThirdFieldReportsOneErrorAndLeavesThePageEmpty
     EXPECT_EQ(WriteDesign(Report()), before);
 }
 
+// A letter that no installed font has is an error of each memo that would print it, naming the
+// letter, shown in the error box as every preparation error is; letters other fonts have are
+// none.
+TEST_F(ConsentPreparation, ALetterNoInstalledFontHasIsAnErrorNamingIt) {
+    const struct {
+        const char* Label;
+        std::vector<std::string> Fields;
+        std::vector<std::string> Errors;
+    } cases[] = {
+        {"private_use_name",
+         {"Alpha", "Ion \xEE\x80\x80", "01.02.2018"},
+         {"Memo2: No installed font has the letter U+E000",
+          "Memo8: No installed font has the letter U+E000"}},
+        {"unassigned_and_astral_in_the_date",
+         {"Alpha", "Ion", "\xCD\xB8 \xF4\x8F\xBF\xBD"},
+         {"Memo2: No installed font has the letter U+0378",
+          "Memo2: No installed font has the letter U+10FFFD"}},
+        {"letters_other_fonts_have",
+         {"\xE7\x8E\x8B IFN", "\xD9\x85\xD8\xAD \xF0\x9F\x80\x84", "01.02.2018"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::size_t shown = m_box.Messages().size();
+        SetFields(c.Fields);
+        EXPECT_EQ(Report().PrepareReport(true), c.Errors.empty());
+        EXPECT_EQ(Report().Errors().Lines(), c.Errors);
+        if (c.Errors.empty()) {
+            EXPECT_EQ(m_box.Messages().size(), shown);
+            continue;
+        }
+        ASSERT_EQ(m_box.Messages().size(), shown + 1);
+        EXPECT_EQ(m_box.Messages().back().Caption, "Eroare");
+        EXPECT_EQ(m_box.Messages().back().Text,
+                  "A aparut urmatoarea eroare:\r\n" + Report().Errors().Text());
+    }
+}
+
 TEST_F(ConsentPreparation, OneFieldFailsInTheBodyOnParam2) {
     SetFields({""});
     EXPECT_FALSE(Report().PrepareReport(true));

@@ -83,13 +83,13 @@ TEST(FontRecordTest, RemapStringRecordsGlyphsByFirstUse) {
     EXPECT_EQ(record.RemapString(u"CAT ACT", false), (std::u16string{38, 36, 55, 3, 36, 38, 55}));
     EXPECT_EQ(record.UsedGlyphs, (std::vector<std::uint16_t>{38, 36, 55, 3}));
     EXPECT_EQ(record.GlyphWidths, (std::vector<std::int32_t>{722, 722, 667, 250}));
-    EXPECT_EQ(record.GlyphUnicodes, (std::vector<std::uint16_t>{'C', 'A', 'T', ' '}));
+    EXPECT_EQ(record.GlyphUnicodes, (std::vector<char32_t>{'C', 'A', 'T', ' '}));
 
     // A later line adds only what is new.
     EXPECT_EQ(record.RemapString(u"TAB", false), (std::u16string{55, 36, 37}));
     EXPECT_EQ(record.UsedGlyphs, (std::vector<std::uint16_t>{38, 36, 55, 3, 37}));
     EXPECT_EQ(record.GlyphWidths, (std::vector<std::int32_t>{722, 722, 667, 250, 667}));
-    EXPECT_EQ(record.GlyphUnicodes, (std::vector<std::uint16_t>{'C', 'A', 'T', ' ', 'B'}));
+    EXPECT_EQ(record.GlyphUnicodes, (std::vector<char32_t>{'C', 'A', 'T', ' ', 'B'}));
 
     // An empty line gives nothing and records nothing.
     EXPECT_EQ(record.RemapString(u"", false), u"");
@@ -102,7 +102,7 @@ TEST(FontRecordTest, RightToLeftLineInVisualOrder) {
     TfrxPDFFont record(TitleFont());
     const std::u16string shalom = u"\u05E9\u05DC\u05D5\u05DD";
     EXPECT_EQ(record.RemapString(shalom, true), (std::u16string{1293, 1285, 1292, 1305}));
-    EXPECT_EQ(record.GlyphUnicodes, (std::vector<std::uint16_t>{0x05DD, 0x05D5, 0x05DC, 0x05E9}));
+    EXPECT_EQ(record.GlyphUnicodes, (std::vector<char32_t>{0x05DD, 0x05D5, 0x05DC, 0x05E9}));
     EXPECT_EQ(record.GlyphWidths, (std::vector<std::int32_t>{624, 256, 468, 708}));
 
     // Hebrew then Latin in a right-to-left paragraph: the Latin run stands left of the Hebrew.
@@ -117,15 +117,15 @@ TEST(FontRecordTest, GlyphCountOtherThanLengthGivesTheDefaultCharacter) {
     TfrxPDFFont record(TitleFont());
     // "A", then a surrogate pair the font has no glyph for: 2 glyphs for 3 units.
     EXPECT_EQ(record.RemapString(u"A\U0001F600", false), (std::u16string{36, 0}));
-    EXPECT_EQ(record.GlyphUnicodes, (std::vector<std::uint16_t>{31, 31}));
+    EXPECT_EQ(record.GlyphUnicodes, (std::vector<char32_t>{31, 31}));
     // "≮" drawn as "<" with a combining stroke: 2 glyphs for 1 unit.
     EXPECT_EQ(record.RemapString(u"\u226E", false), (std::u16string{31, 762}));
     EXPECT_EQ(record.UsedGlyphs, (std::vector<std::uint16_t>{36, 0, 31, 762}));
-    EXPECT_EQ(record.GlyphUnicodes, (std::vector<std::uint16_t>{31, 31, 31, 31}));
+    EXPECT_EQ(record.GlyphUnicodes, (std::vector<char32_t>{31, 31, 31, 31}));
     EXPECT_EQ(record.GlyphWidths, (std::vector<std::int32_t>{722, 778, 570, 0}));
     // A glyph keeps what its first use recorded, even in a later one-to-one line.
     record.RemapString(u"AB", false);
-    EXPECT_EQ(record.GlyphUnicodes, (std::vector<std::uint16_t>{31, 31, 31, 31, 'B'}));
+    EXPECT_EQ(record.GlyphUnicodes, (std::vector<char32_t>{31, 31, 31, 31, 'B'}));
 }
 
 // The result of one line never holds more than 3 glyphs per UTF-16 unit, and a line of several
@@ -217,7 +217,7 @@ TEST(FontRecordTest, NoMetricsAtAllLeavesMetricsEmpty) {
     TfrxPDFFont record(TitleFont(), std::make_unique<NoMetricsDevice>(false));
     EXPECT_FALSE(record.Metrics);
     EXPECT_EQ(record.RemapString(u"A\U0001F600", false), (std::u16string{36, 0}));
-    EXPECT_EQ(record.GlyphUnicodes, (std::vector<std::uint16_t>{0x1F, 0x1F}));
+    EXPECT_EQ(record.GlyphUnicodes, (std::vector<char32_t>{0x1F, 0x1F}));
 }
 
 // A measuring context that serves fixed font data.

@@ -132,8 +132,8 @@ S
     EXPECT_EQ(first->FontCopy.Style(), fsItalic);
     EXPECT_EQ(second->FontCopy.Style(), 0);
     // "Ab" in italics, " c" upright: each glyph recorded with its own character.
-    EXPECT_EQ(first->GlyphUnicodes, (std::vector<std::uint16_t>{u'A', u'b'}));
-    EXPECT_EQ(second->GlyphUnicodes, (std::vector<std::uint16_t>{u' ', u'c'}));
+    EXPECT_EQ(first->GlyphUnicodes, (std::vector<char32_t>{u'A', u'b'}));
+    EXPECT_EQ(second->GlyphUnicodes, (std::vector<char32_t>{u' ', u'c'}));
 }
 
 TEST_F(VectorContentTest, EveryStyleOfTheTagsHasAFontRecord) {
