@@ -385,6 +385,10 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
         }
     }
 
+    // A character without a glyph of its own (a control character, or one no font has) shows
+    // nothing: the missing-glyph box is never written.
+    std::replace(m_glyphs.begin(), m_glyphs.end(), 0, -1);
+
     const TColor color = font.Color == clNone ? clBlack : font.Color;
     const double angle = font.Orientation * M_PI / 1800;
     const double co = std::cos(angle), si = std::sin(angle);

@@ -159,6 +159,9 @@ int Shaper::Shape(std::u16string_view run, const ScriptAnalysis& analysis,
     hb_buffer_set_direction(buffer, (analysis.BidiLevel & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, analysis.Script);
     hb_buffer_guess_segment_properties(buffer); // fills in the default language
+    // Joiners, marks of direction, the soft hyphen and the like take part in shaping and then
+    // give no glyph (not a blank glyph of no width, which a font's widths would contradict).
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
     // Pair kerning stays off: every glyph keeps its own advance, the one the widths array of a
     // PDF font gives it wherever it occurs.
     const hb_feature_t noKerning{HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START,

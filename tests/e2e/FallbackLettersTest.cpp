@@ -157,6 +157,35 @@ TEST_F(FallbackLetters, ArchiveFilesWithThemValidate) {
             << check.Stdout;
 }
 
+// Characters that draw no glyph of their own (a control character, the soft hyphen, joiners, a
+// mark of direction) and one the form's font lacks but another has (U+FFFD): the archive files
+// name no glyph that their fonts' programs, widths or maps contradict.
+TEST_F(FallbackLetters, ArchiveFilesWithInvisibleCharactersValidate) {
+    const struct {
+        const char* Label;
+        std::string Name;
+    } names[] = {
+        {"next_line", "Ion\xC2\x85Pop"},       {"soft_hyphen", "Ion\xC2\xADPop"},
+        {"zero_width_joiner", "Ion\xE2\x80\x8DPop"}, {"right_to_left_mark", "Ion\xE2\x80\x8FPop"},
+        {"replacement", "Ion\xEF\xBF\xBDPop"},
+    };
+    std::vector<std::string> files;
+    for (const auto& n : names)
+        for (const char* road : {"picture", "vector"}) {
+            files.push_back(Path(std::string(n.Label) + "_" + road + ".pdf").string());
+            std::vector<std::string> args{"--pdfa"};
+            if (std::string(road) == "vector") args.push_back("--vector-text");
+            const test::RunResult r = Export(n.Name, args, files.back());
+            ASSERT_EQ(r.ExitCode, 0) << n.Label << ": " << r.Stderr;
+        }
+    const test::RunResult check = test::Run(CF_SOURCE_DIR "/scripts/pdfa-validate.sh", files);
+    ASSERT_NE(check.ExitCode, 3) << check.Stderr;
+    EXPECT_EQ(check.ExitCode, 0) << check.Stdout << check.Stderr;
+    const std::string text =
+        Tool("pdftotext", {"-enc", "UTF-8", Path("replacement_vector.pdf").string(), "-"});
+    EXPECT_NE(text.find("Ion\xEF\xBF\xBDPop"), std::string::npos) << text;
+}
+
 // A letter that no installed font has (private use, unassigned) fails the record as a
 // preparation error naming it, on every road, and nothing is written.
 TEST_F(FallbackLetters, ALetterNoFontHasFailsTheRecordAndWritesNothing) {
