@@ -150,7 +150,7 @@ void ShowLine(PdfPageContext& page, PdfSink& out, TfrxPDFFont& memoFont, FontFac
         if (parts.empty() || parts.back().second != record) parts.emplace_back(i, record);
         i += c.Units;
     }
-    if (parts.size() <= 1) {
+    if (parts.empty() || (parts.size() == 1 && parts[0].second == &memoFont)) {
         out.WriteLn("<" + StrToHex(memoFont.RemapString(line, rtl)) + "> Tj");
         return;
     }

@@ -322,5 +322,48 @@ TEST_F(ViewContentTest, EveryKindOfViewGivesAValidDocument) {
     EXPECT_EQ(picture->Frame.Width(), 1) << "the frame width is restored";
 }
 
+// A memo on the text road whose letters its font lacks: each stretch of them is shown in the
+// record of the face that has them, and the memo's font is selected again after it; the file
+// gives the letters back as text, in fonts embedded with their Unicode maps.
+TEST(TextRoadLetters, AreShownInTheFontThatHasThem) {
+    test::EnsureGuiApplication();
+    test::TempDir dir;
+    TfrxPDFExport pdf;
+    pdf.FixedGuid = "{6F9619FF-8B86-4011-B42D-00C04FC964FF}";
+    pdf.FileName = (dir.Path() / "letters.pdf").string();
+    pdf.EmbeddedFonts = true;
+    TfrxReportPage page;
+    ASSERT_TRUE(pdf.Start());
+    pdf.StartPage(page, 0);
+    TfrxMemoView memo;
+    memo.SetBounds(100, 100, 400, 60);
+    memo.Memo = {u"Ion \u738B\u5C0F\u660E Pop", u"\u0645\u062D\u0645\u062F"};
+    const std::size_t before = pdf.Writer().PageContent().Bytes().size();
+    pdf.AddObject(memo);
+    const std::string content = pdf.Writer().PageContent().Bytes().substr(before);
+    pdf.FinishPage(page, 0);
+    pdf.Finish();
+
+    // The memo's font /F0, the CJK face /F1, the Arabic one /F2.
+    EXPECT_NE(content.find("> Tj\r\n/F1 10 Tf\r\n<"), std::string::npos) << content;
+    EXPECT_NE(content.find("> Tj\r\n/F0 10 Tf\r\n<"), std::string::npos) << content;
+    EXPECT_NE(content.find("Td\r\n/F2 10 Tf\r\n<"), std::string::npos) << content;
+    EXPECT_NE(content.find("> Tj\r\n/F0 10 Tf\r\nET"), std::string::npos) << content;
+
+    const std::string file = (dir.Path() / "letters.pdf").string();
+    std::string details;
+    EXPECT_TRUE(test::QpdfCheck(file, &details)) << details;
+    const std::string text = test::RunPdfTool("pdftotext", {"-enc", "UTF-8", file, "-"}).Stdout;
+    EXPECT_NE(text.find("Ion \xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E Pop"), std::string::npos) << text;
+    const std::string fonts = test::RunPdfTool("pdffonts", {file}).Stdout;
+    for (const char* family : {"WenQuanYi Micro Hei ", "DejaVu Sans "}) {
+        const auto at = fonts.find(std::string("\n") + family);
+        ASSERT_NE(at, std::string::npos) << family << "\n" << fonts;
+        const std::string line = fonts.substr(at + 1, fonts.find('\n', at + 1) - at - 1);
+        EXPECT_NE(line.find(" CID TrueType "), std::string::npos) << line;
+        EXPECT_NE(line.find(" yes no  yes "), std::string::npos) << line; // embedded, whole
+    }
+}
+
 } // namespace
 } // namespace cf
