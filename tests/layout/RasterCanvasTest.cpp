@@ -103,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Record{"Sample", {}},
         Record{"Romanian", {"Înfrățirea IFN", "Țăranu-Popescu Ștefănică", "31.12.2026"}},
-        Record{"LongFundName", {test::FundNameOfLength(300), "Ion Ionescu", "02.03.2019"}}),
+        Record{"LongFundName", {test::FundNameOfLength(300), "Ion Ionescu", "02.03.2019"}},
+        // Names in letters Times New Roman lacks, drawn by the fonts that have them.
+        Record{"Chinese", {"CAR IFN", "\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", "01.02.2018"}},
+        Record{"Symbol", {"CAR IFN", "Ion \xF0\x9F\x80\x84 Pop", "01.02.2018"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
@@ -218,6 +221,37 @@ TEST(RasterCanvas, ColouredTextOnABackgroundLooksAsOnTheQtCanvas) {
     EXPECT_GT(d.Inked, 1000);
     EXPECT_LT(d.Mean, 0.05);
     EXPECT_LT(d.Strong, 0.0001);
+}
+
+// Letters the font lacks are drawn by the fonts that have them, on the raster canvas as on the
+// Qt canvas (the preview's and the printer's): inked, and alike.
+TEST(RasterCanvas, LettersTheFontLacksAreDrawnAsOnTheQtCanvas) {
+    test::EnsureGuiApplication();
+    const int width = 260, height = 60;
+    for (const std::u16string text : {u"\u738B\u5C0F\u660E", u"\U0001F004\u2603", u"\u0645 x"}) {
+        const auto draw = [&text](Canvas& canvas) {
+            CanvasFont font;
+            font.Name = "Times New Roman";
+            font.Height = -40;
+            canvas.SetFont(font);
+            canvas.SetBackgroundTransparent(true);
+            canvas.TextOut(6, 6, 0, nullptr, text, nullptr);
+        };
+        g_fallbacks = 0;
+        const auto raster = MakeRasterBitmap(width, height, &CountingPainter);
+        raster->Paint(draw);
+        EXPECT_EQ(g_fallbacks, 0);
+        std::vector<std::uint32_t> qt(std::size_t(width) * height, 0xFFFFFFFFu);
+        PaintOnQt(reinterpret_cast<std::uint8_t*>(qt.data()), width, height, width * 4, draw);
+        long qtInked = 0;
+        for (std::uint32_t pixel : qt)
+            qtInked += pixel != 0xFFFFFFFFu;
+        const Difference d = Compare(*raster, qt);
+        EXPECT_GT(d.Inked, 300);
+        EXPECT_GT(qtInked, 300);
+        EXPECT_LT(d.Mean, 0.05);
+        EXPECT_LT(d.Strong, 0.0001);
+    }
 }
 
 // A bitmap painted first on the raster canvas and then with a drawing that needs the full one
