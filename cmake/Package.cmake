@@ -38,4 +38,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # name at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fontconfig")
+# Fonts with the letters the form's fonts lack (Arabic, Hebrew, Chinese, symbols and emoji): a
+# name in such letters is drawn in them, and without one that has the letter the form fails.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-wqy-microhei, fonts-symbola")
 include(CPack)

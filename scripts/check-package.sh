@@ -33,6 +33,10 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for needed in libqt6gui6 libharfbuzz fonts-liberation2; do
     case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
 done
+recommends=$(dpkg-deb --field "$deb" Recommends)
+for wanted in fonts-dejavu-core fonts-wqy-microhei fonts-symbola; do
+    case "$recommends" in *"$wanted"*) ;; *) fail "Recommends lacks $wanted: $recommends" ;; esac
+done
 for f in ./usr/bin/consentform ./usr/bin/consentform-export \
     ./usr/share/man/man1/consentform-export.1.gz; do
     dpkg-deb --contents "$deb" | grep -q " $f\$" || fail "$deb lacks $f"
