@@ -4,10 +4,12 @@
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfPageContent.h"
 #include "pdf/PdfPageContext.h"
+#include "pdf/PdfReadingOrder.h"
 #include "pdf/PdfSink.h"
 #include "pdf/PdfStructure.h"
 #include "pdf/TfrxPDFFont.h"
 #include "platform/FontFace.h"
+#include "platform/Shaper.h"
 #include "platform/Utf16.h"
 
 #include <algorithm>
@@ -389,6 +391,21 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
     // nothing: the missing-glyph box is never written.
     std::replace(m_glyphs.begin(), m_glyphs.end(), 0, -1);
 
+    // The order the characters show in. Characters that read right to left (odd bidi levels in
+    // a paragraph that reads left to right) show in the order of their levels, each glyph with
+    // its own character's advance: the glyphs stand left to right as they show, and each names
+    // its own character, so that readers give the text back in reading order.
+    m_levels.assign(text.size(), 0);
+    const std::vector<ScriptItem> items =
+        Shaper::Itemize(text, false, static_cast<int>(2 * text.size() + 1));
+    for (std::size_t k = 0; k + 1 < items.size(); ++k)
+        std::fill(m_levels.begin() + items[k].CharPos, m_levels.begin() + items[k + 1].CharPos,
+                  items[k].Analysis.BidiLevel);
+    const bool reordered = AnyRightToLeft(m_levels);
+    if (reordered) VisualOrder(m_levels, m_order);
+    // The character shown at place v.
+    auto at = [&](std::size_t v) { return reordered ? static_cast<std::size_t>(m_order[v]) : v; };
+
     const TColor color = font.Color == clNone ? clBlack : font.Color;
     const double angle = font.Orientation * M_PI / 1800;
     const double co = std::cos(angle), si = std::sin(angle);
@@ -412,11 +429,11 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
     selectFont(m_records[0]);
     SetFill(color);
 
-    // Writes the characters [from, to), all of one record, as one text run whose origin lies
-    // `start` device pixels along the baseline from the run's; returns the pen position after
-    // them. A space glyph, when given, comes first and moves nothing.
+    // Writes the characters shown at places [from, to), all of one record, as one text run
+    // whose origin lies `start` device pixels along the baseline from the run's; returns the pen
+    // position after them. A space glyph, when given, comes first and moves nothing.
     auto writeRun = [&](std::size_t from, std::size_t to, long start, int space) -> long {
-        TfrxPDFFont* record = m_records[from];
+        TfrxPDFFont* record = m_records[at(from)];
         selectFont(record);
         m_line.clear();
         if (font.Orientation == 0) {
@@ -451,7 +468,8 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
             current += record->RecordedWidth(static_cast<std::uint16_t>(glyph));
             anyGlyph = true;
         }
-        for (std::size_t i = from; i < to; ++i) {
+        for (std::size_t v = from; v < to; ++v) {
+            const std::size_t i = at(v);
             target = pen * perPixel;
             pen += advances[i];
             const int g = m_glyphs[i];
@@ -479,7 +497,9 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
     long pen = 0;
     if (!m_page.Tagged()) {
         for (std::size_t from = 0; from < text.size();) {
-            const std::size_t to = recordEnd(from);
+            std::size_t to = from + 1;
+            while (to < text.size() && m_records[at(to)] == m_records[at(from)])
+                ++to;
             pen = writeRun(from, to, pen, -1);
             from = to;
         }
@@ -489,15 +509,19 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
         PdfStructure& structure = m_page.Structure();
         std::size_t from = 0;
         while (from < text.size()) {
-            const bool blank = InBlank(text, from);
+            const bool blank = InBlank(text, at(from));
             std::size_t to = from + 1;
-            while (to < text.size() && InBlank(text, to) == blank &&
-                   m_records[to] == m_records[from])
+            bool ink = HasInk(text.substr(at(from), 1));
+            std::size_t last = at(from); // the part's last character in reading order
+            while (to < text.size() && InBlank(text, at(to)) == blank &&
+                   m_records[at(to)] == m_records[at(from)]) {
+                ink = ink || HasInk(text.substr(at(to), 1));
+                last = std::max(last, at(to));
                 ++to;
-            const std::u16string_view part = text.substr(from, to - from);
-            const int element = blank              ? -1
-                                : HasInk(part)     ? structure.TextElement()
-                                                   : structure.OpenTextElement();
+            }
+            const int element = blank ? -1
+                                : ink ? structure.TextElement()
+                                      : structure.OpenTextElement();
             int space = -1;
             if (element < 0) {
                 m_page.MarkArtifact();
@@ -505,12 +529,12 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
                 m_page.MarkContent(element);
                 if (structure.TakeSpaceDue()) {
                     std::vector<int> glyph;
-                    m_records[from]->RemapCharacters(u" ", glyph);
+                    m_records[at(from)]->RemapCharacters(u" ", glyph);
                     if (!glyph.empty()) space = glyph[0];
                 }
             }
             pen = writeRun(from, to, pen, space);
-            if (element >= 0) structure.ContentWritten(element, text[to - 1]);
+            if (element >= 0) structure.ContentWritten(element, text[last]);
             from = to;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "platform/Canvas.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +90,9 @@ private:
     std::vector<int> m_partGlyphs;
     // The record that writes each character of the current run.
     std::vector<TfrxPDFFont*> m_records;
+    // The bidi level of each character of the run and the order they show in.
+    std::vector<std::uint8_t> m_levels;
+    std::vector<int> m_order;
 };
 
 } // namespace cf

@@ -125,12 +125,14 @@ std::u16string TfrxPDFFont::RemapString(std::u16string_view text, bool rtl) {
     if (length == 0 || !MeasureBitmap) return result;
     std::vector<std::uint16_t> glyphs(3 * length);
     std::vector<std::int32_t> widths(3 * length);
+    std::vector<std::uint32_t> clusters(3 * length);
 
     std::lock_guard lock(MeasureBitmap->Lock());
     MeasureBitmap->SelectFont(FontCopy);
-    const int n = GetGlyphIndices(*MeasureBitmap, text, glyphs, widths, rtl);
+    const int n = GetGlyphIndices(*MeasureBitmap, text, glyphs, widths, rtl, clusters);
     const auto count = static_cast<std::size_t>(n);
-    RecordGlyphs(std::span(glyphs).first(count), std::span(widths).first(count), text, rtl);
+    RecordGlyphs(std::span(glyphs).first(count), std::span(widths).first(count), text,
+                 std::span(clusters).first(count));
     result.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         result.push_back(static_cast<char16_t>(glyphs[i]));
@@ -139,10 +141,12 @@ std::u16string TfrxPDFFont::RemapString(std::u16string_view text, bool rtl) {
 
 void TfrxPDFFont::RecordGlyphs(std::span<const std::uint16_t> glyphs,
                                std::span<const std::int32_t> widths, std::u16string_view text,
-                               bool rtl) {
-    // Whether glyphs map one to one onto the units is decided once for the whole text.
+                               std::span<const std::uint32_t> clusters) {
+    // Whether glyphs map one to one onto the units is decided once for the whole text; each
+    // glyph then stands for the unit its cluster names, wherever the shaping put it (a right to
+    // left run comes out from its last unit to its first).
     const std::size_t length = text.size();
-    const bool oneToOne = glyphs.size() == length;
+    const bool oneToOne = glyphs.size() == length && clusters.size() == length;
     const std::uint16_t defaultChar =
         Metrics ? Metrics->otmTextMetrics.tmDefaultChar : kFallbackDefaultChar;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
@@ -152,7 +156,7 @@ void TfrxPDFFont::RecordGlyphs(std::span<const std::uint16_t> glyphs,
         UsedGlyphs.push_back(g);
         GlyphWidths.push_back(widths[i]);
         std::uint16_t unicode = defaultChar;
-        if (oneToOne) unicode = rtl ? text[length - 1 - i] : text[i];
+        if (oneToOne && clusters[i] < length) unicode = text[clusters[i]];
         GlyphUnicodes.push_back(unicode);
         m_glyphSlot[g] = static_cast<std::uint32_t>(UsedGlyphs.size());
     }
@@ -169,20 +173,30 @@ void TfrxPDFFont::RemapCharacters(std::u16string_view text, std::vector<int>& gl
     if (length == 0 || !MeasureBitmap) return;
     m_glyphScratch.resize(3 * length);
     m_widthScratch.resize(3 * length);
+    m_clusterScratch.resize(3 * length);
     const std::span<std::uint16_t> glyphs(m_glyphScratch);
     const std::span<std::int32_t> widths(m_widthScratch);
+    const std::span<std::uint32_t> clusters(m_clusterScratch);
 
     std::lock_guard lock(MeasureBitmap->Lock());
     MeasureBitmap->SelectFont(FontCopy);
-    const int n = GetGlyphIndices(*MeasureBitmap, text, glyphs, widths, false);
+    const int n = GetGlyphIndices(*MeasureBitmap, text, glyphs, widths, false, clusters);
     if (static_cast<std::size_t>(n) == length) {
-        RecordGlyphs(glyphs.first(length), widths.first(length), text, false);
-        for (std::size_t i = 0; i < length; ++i)
-            glyphsOut[i] = glyphs[i];
-        return;
+        // One glyph per unit, each unit named by exactly one glyph's cluster.
+        bool each = true;
+        for (std::size_t i = 0; i < length && each; ++i) {
+            each = clusters[i] < length && glyphsOut[clusters[i]] < 0;
+            if (each) glyphsOut[clusters[i]] = glyphs[i];
+        }
+        if (each) {
+            RecordGlyphs(glyphs.first(length), widths.first(length), text, clusters.first(length));
+            return;
+        }
+        glyphsOut.assign(length, -1);
     }
     // Ligatures, marks or surrogate pairs: every character (a pair counts as one) is shaped by
     // itself, so that each keeps a glyph of its own at the place the layout gave it.
+    static constexpr std::uint32_t kFirstUnit[1] = {0};
     for (std::size_t i = 0; i < length;) {
         const bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < length &&
                           text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
@@ -193,7 +207,7 @@ void TfrxPDFFont::RemapCharacters(std::u16string_view text, std::vector<int>& gl
             const bool fresh = g >= m_glyphSlot.size() || m_glyphSlot[g] == 0;
             // A character drawn with several glyphs keeps the first.
             RecordGlyphs(glyphs.first(1), widths.first(1), k == 1 ? piece : std::u16string_view(),
-                         false);
+                         kFirstUnit);
             // A letter outside the BMP drawn with one glyph stands for its code point.
             if (fresh && k == 1 && pair)
                 GlyphUnicodes.back() =
@@ -206,7 +220,7 @@ void TfrxPDFFont::RemapCharacters(std::u16string_view text, std::vector<int>& gl
 
 int TfrxPDFFont::GetGlyphIndices(PdfFontDevice& dc, std::u16string_view text,
                                  std::span<std::uint16_t> glyphs, std::span<std::int32_t> widths,
-                                 bool rtl) {
+                                 bool rtl, std::span<std::uint32_t> clusters) {
     if (text.empty()) return 0;
     const std::size_t length = text.size();
     // Three glyphs per unit at most, and never past the caller's arrays.
@@ -215,13 +229,18 @@ int TfrxPDFFont::GetGlyphIndices(PdfFontDevice& dc, std::u16string_view text,
         Layout(Itemize(text, rtl, static_cast<int>(2 * length)), rtl);
     std::vector<std::uint16_t> runGlyphs(3 * length);
     std::vector<std::int32_t> runWidths(3 * length);
+    std::vector<std::uint32_t> runClusters(clusters.empty() ? 0 : 3 * length);
     std::size_t total = 0;
     for (std::unique_ptr<TfrxPDFRun>& run : runs) {
         // Each run gets only the room the runs before it left.
-        const int k =
-            GetGlyphs(dc, *run, runGlyphs, runWidths, static_cast<int>(limit - total), rtl);
-        std::copy_n(runGlyphs.begin(), k, glyphs.begin() + static_cast<std::ptrdiff_t>(total));
-        std::copy_n(runWidths.begin(), k, widths.begin() + static_cast<std::ptrdiff_t>(total));
+        const int k = GetGlyphs(dc, *run, runGlyphs, runWidths, static_cast<int>(limit - total),
+                                rtl, runClusters);
+        const auto at = static_cast<std::ptrdiff_t>(total);
+        std::copy_n(runGlyphs.begin(), k, glyphs.begin() + at);
+        std::copy_n(runWidths.begin(), k, widths.begin() + at);
+        for (int i = 0; i < k && total + static_cast<std::size_t>(i) < clusters.size(); ++i)
+            clusters[total + static_cast<std::size_t>(i)] =
+                static_cast<std::uint32_t>(run->Start) + runClusters[static_cast<std::size_t>(i)];
         total += static_cast<std::size_t>(k);
         run.reset();
     }
@@ -238,7 +257,7 @@ std::vector<std::unique_ptr<TfrxPDFRun>> TfrxPDFFont::Itemize(std::u16string_vie
         const auto start = static_cast<std::size_t>(items[i].CharPos);
         const auto end = static_cast<std::size_t>(items[i + 1].CharPos);
         runs.push_back(std::make_unique<TfrxPDFRun>(std::u16string(text.substr(start, end - start)),
-                                                    items[i].Analysis));
+                                                    items[i].Analysis, static_cast<int>(start)));
     }
     return runs;
 }
@@ -258,7 +277,7 @@ TfrxPDFFont::Layout(std::vector<std::unique_ptr<TfrxPDFRun>> runs, bool /*rtl*/)
 
 int TfrxPDFFont::GetGlyphs(PdfFontDevice& /*dc*/, const TfrxPDFRun& run,
                            std::span<std::uint16_t> glyphs, std::span<std::int32_t> widths,
-                           int maxGlyphCount, bool /*rtl*/) {
+                           int maxGlyphCount, bool /*rtl*/, std::span<std::uint32_t> clusters) {
     if (maxGlyphCount <= 0 || run.RunText.empty()) return 0;
     if (!ShapingCache && !m_shapingFailed) {
         // The shaping cache belongs to FontCopy's own face, also when its metrics came from
@@ -274,8 +293,8 @@ int TfrxPDFFont::GetGlyphs(PdfFontDevice& /*dc*/, const TfrxPDFRun& run,
     if (!ShapingCache) return 0;
     const std::size_t room =
         std::min({static_cast<std::size_t>(maxGlyphCount), glyphs.size(), widths.size()});
-    return ShapingCache->Shape(run.RunText, run.RunAnalysis, glyphs.first(room),
-                               widths.first(room));
+    return ShapingCache->Shape(run.RunText, run.RunAnalysis, glyphs.first(room), widths.first(room),
+                               clusters.first(std::min(room, clusters.size())));
 }
 
 void TfrxPDFFont::WriteObjects(PdfDocumentWriter& writer) {

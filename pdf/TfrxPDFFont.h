@@ -43,28 +43,33 @@ public:
     // The glyph string of one line: one UTF-16 unit per glyph index, left to right. Glyphs not
     // handed out before are recorded with their width and Unicode value.
     std::u16string RemapString(std::u16string_view text, bool rtl);
-    // The glyphs of a text drawn character by character (left to right, each where a canvas
-    // puts it): entry i is the glyph of UTF-16 unit i, or -1 for a unit that draws none of its
-    // own (the second half of a surrogate pair, a character without glyphs). Shaped as a whole
-    // when that gives one glyph per unit, otherwise character by character; new glyphs are
-    // recorded as RemapString records them.
+    // The glyphs of a text drawn character by character (each where a canvas puts it): entry i
+    // is the glyph of UTF-16 unit i, or -1 for a unit that draws none of its own (the second
+    // half of a surrogate pair, a character without glyphs). Shaped as a whole (in runs of one
+    // script and direction) when that gives one glyph per unit, otherwise character by
+    // character; new glyphs are recorded as RemapString records them.
     void RemapCharacters(std::u16string_view text, std::vector<int>& glyphs);
     // The width recorded for a glyph handed out before (thousandths of the em), 0 for others.
     std::int32_t RecordedWidth(std::uint16_t glyph) const;
 
     // Shapes a line into glyphs and advances in visual order; returns how many were written.
     // Never writes more than 3 glyphs per UTF-16 unit of the text, nor past the arrays.
+    // clusters, when given (as long as glyphs), receives for each glyph the position in the
+    // text of the first unit it stands for.
     int GetGlyphIndices(PdfFontDevice& dc, std::u16string_view text,
-                        std::span<std::uint16_t> glyphs, std::span<std::int32_t> widths, bool rtl);
+                        std::span<std::uint16_t> glyphs, std::span<std::int32_t> widths, bool rtl,
+                        std::span<std::uint32_t> clusters = {});
     // The runs of a line in logical order; empty when itemizing fails.
     std::vector<std::unique_ptr<TfrxPDFRun>> Itemize(std::u16string_view text, bool rtl,
                                                      int maxItemCount);
     // The same runs in visual order (rtl is not used).
     std::vector<std::unique_ptr<TfrxPDFRun>> Layout(std::vector<std::unique_ptr<TfrxPDFRun>> runs,
                                                     bool rtl);
-    // Glyphs of one run, at most maxGlyphCount and never past the arrays (rtl is not used).
+    // Glyphs of one run, at most maxGlyphCount and never past the arrays (rtl is not used);
+    // clusters, when given, receives each glyph's position in the run (Shaper::Shape).
     int GetGlyphs(PdfFontDevice& dc, const TfrxPDFRun& run, std::span<std::uint16_t> glyphs,
-                  std::span<std::int32_t> widths, int maxGlyphCount, bool rtl);
+                  std::span<std::int32_t> widths, int maxGlyphCount, bool rtl,
+                  std::span<std::uint32_t> clusters = {});
 
     // The PDF name of the font (no leading slash): the family with the characters a name cannot
     // hold escaped as #XX, then ",Bold", ",Italic" or ",BoldItalic".
@@ -97,11 +102,11 @@ public:
     static int EmSizeInPoints(int pixelsPerInch);
 
 private:
-    // Appends the glyphs not handed out before, with their widths and Unicode values: the units
-    // of `text` when there are as many glyphs as units (right to left: from the end), the
+    // Appends the glyphs not handed out before, with their widths and Unicode values: when
+    // there are as many glyphs as units, the unit each glyph stands for (its cluster), the
     // default character otherwise.
     void RecordGlyphs(std::span<const std::uint16_t> glyphs, std::span<const std::int32_t> widths,
-                      std::u16string_view text, bool rtl);
+                      std::u16string_view text, std::span<const std::uint32_t> clusters);
     // The face the record's shaping and program come from.
     ResolvedFont Face() const;
 
@@ -110,6 +115,7 @@ private:
     std::vector<std::uint32_t> m_glyphSlot;
     std::vector<std::uint16_t> m_glyphScratch;
     std::vector<std::int32_t> m_widthScratch;
+    std::vector<std::uint32_t> m_clusterScratch;
 };
 
 } // namespace cf

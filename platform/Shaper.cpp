@@ -150,7 +150,8 @@ std::vector<int> Shaper::Layout(std::span<const std::uint8_t> levels) {
 }
 
 int Shaper::Shape(std::u16string_view run, const ScriptAnalysis& analysis,
-                  std::span<std::uint16_t> glyphs, std::span<std::int32_t> advances) {
+                  std::span<std::uint16_t> glyphs, std::span<std::int32_t> advances,
+                  std::span<std::uint32_t> clusters) {
     if (run.empty()) return 0;
     hb_buffer_t* buffer = m_buffer.get();
     hb_buffer_clear_contents(buffer);
@@ -174,6 +175,7 @@ int Shaper::Shape(std::u16string_view run, const ScriptAnalysis& analysis,
     for (std::size_t i = 0; i < written; ++i) {
         glyphs[i] = static_cast<std::uint16_t>(infos[i].codepoint);
         advances[i] = ToThousandths(positions[i].x_advance, m_upem);
+        if (i < clusters.size()) clusters[i] = infos[i].cluster;
     }
     return static_cast<int>(written);
 }

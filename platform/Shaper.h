@@ -48,9 +48,12 @@ public:
 
     // Shapes one run. Writes at most glyphs.size() glyph indices (and as many advances, in
     // thousandths of the em) in visual order, and returns how many were written; a shaping
-    // result longer than the arrays is cut after the first glyphs.size() glyphs.
+    // result longer than the arrays is cut after the first glyphs.size() glyphs. clusters, when
+    // given, receives for each glyph written (as far as it reaches) the position in the run of
+    // the first UTF-16 unit of the characters it stands for.
     int Shape(std::u16string_view run, const ScriptAnalysis& analysis,
-              std::span<std::uint16_t> glyphs, std::span<std::int32_t> advances);
+              std::span<std::uint16_t> glyphs, std::span<std::int32_t> advances,
+              std::span<std::uint32_t> clusters = {});
 
     // Units per em of the font.
     int UnitsPerEm() const { return m_upem; }

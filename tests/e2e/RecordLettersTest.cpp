@@ -1,4 +1,5 @@
-// Letters of a record on their way to the page and the file name: decomposed marks, long lines.
+// Letters of a record on their way to the page and the file name: decomposed marks, long lines,
+// names that read right to left.
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,32 @@ TEST_F(RecordLetters, DecomposedMarksStayOnTheirLetters) {
     EXPECT_EQ(r.Stdout, pdf.string() + "\n");
     ASSERT_TRUE(fs::is_regular_file(pdf));
     EXPECT_NE(TextOf(pdf).find("Ion \xC8\x9A\xC4\x83ranu"), std::string::npos) << TextOf(pdf);
+}
+
+// A Hebrew name comes back from the text layer in reading order wherever the form is written as
+// text: on the vector road, tagged, and protected (the design's font has Hebrew letters).
+TEST_F(RecordLetters, ARightToLeftNameReadsInItsOrder) {
+    const std::string name = "\xD7\x93\xD7\x95\xD7\x93 \xD7\x9B\xD7\x94\xD7\x9F"; // David Cohen
+    WriteRecord("CAR Sanatatea;" + name + ";01.02.2018\r\n");
+    const fs::path pdf = m_drive.Path() / "form.pdf";
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--vector-text"},
+          {"--accessible"},
+          {"--accessible", "--user-password", "pw", "--encryption", "aes256"}}) {
+        SCOPED_TRACE(options.back());
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"-o", pdf.string()});
+        const auto r = Run(args);
+        ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+        auto text =
+            test::Run("/usr/bin/pdftotext", {"-enc", "UTF-8", "-upw", "pw", pdf.string(), "-"});
+        ASSERT_EQ(text.ExitCode, 0) << text.Stderr;
+        // pdftotext marks the name as embedded right-to-left text (U+202B ... U+202C).
+        for (const std::string& line :
+             {"Nume si Prenume \xE2\x80\xAB" + name + "\xE2\x80\xAC",
+              "Subsemnatul/(a) \xE2\x80\xAB" + name + "\xE2\x80\xAC, in calitate de girant"})
+            EXPECT_NE(text.Stdout.find(line), std::string::npos) << line << "\n" << text.Stdout;
+    }
 }
 
 // A first line longer than the reader's buffer, cut inside a two-byte letter of an unused

@@ -111,6 +111,31 @@ TEST(FontRecordTest, RightToLeftLineInVisualOrder) {
               (std::u16string{36, 37, 3, 1293, 1285, 1292, 1305}));
 }
 
+// Each glyph stands for the character it was shaped from, whatever the direction of its run
+// and of the paragraph: a Hebrew name in a line that reads left to right, Latin letters in one
+// that reads right to left.
+TEST(FontRecordTest, EachGlyphNamesTheCharacterItWasShapedFrom) {
+    const std::u16string shalom = u"\u05E9\u05DC\u05D5\u05DD";
+    TfrxPDFFont ltr(TitleFont());
+    EXPECT_EQ(ltr.RemapString(u"AB " + shalom, false),
+              (std::u16string{36, 37, 3, 1293, 1285, 1292, 1305}));
+    EXPECT_EQ(ltr.GlyphUnicodes,
+              (std::vector<char32_t>{'A', 'B', ' ', 0x05DD, 0x05D5, 0x05DC, 0x05E9}));
+
+    TfrxPDFFont rtl(TitleFont());
+    rtl.RemapString(shalom + u" AB", true);
+    EXPECT_EQ(rtl.GlyphUnicodes,
+              (std::vector<char32_t>{'A', 'B', ' ', 0x05DD, 0x05D5, 0x05DC, 0x05E9}));
+
+    // Drawn character by character: entry i is the glyph of character i.
+    TfrxPDFFont drawn(TitleFont());
+    std::vector<int> glyphs;
+    drawn.RemapCharacters(u"AB " + shalom, glyphs);
+    EXPECT_EQ(glyphs, (std::vector<int>{36, 37, 3, 1305, 1292, 1285, 1293}));
+    EXPECT_EQ(drawn.GlyphUnicodes,
+              (std::vector<char32_t>{'A', 'B', ' ', 0x05DD, 0x05D5, 0x05DC, 0x05E9}));
+}
+
 // When the glyph count differs from the line's length, every glyph first seen in that line gets
 // the font's default character (31 for these fonts) as its Unicode value.
 TEST(FontRecordTest, GlyphCountOtherThanLengthGivesTheDefaultCharacter) {
