@@ -159,6 +159,15 @@ TEST_F(SealedFile, AnAccessibleSealedFileIsTaggedValidAndArchivable) {
         EXPECT_EQ(tagged.ExitCode, 0) << tagged.Stdout << tagged.Stderr;
         EXPECT_NE(tagged.Stdout.find("types Document H1 P P P P P P P Form\n"), std::string::npos)
             << tagged.Stdout;
+        // pdf.js finds the Form element last, after the text.
+        const std::string pdfjs =
+            "/usr/local/share/consentform-tests/pdfjs/node_modules/pdfjs-dist";
+        const test::RunResult tree =
+            test::Run("/usr/bin/node",
+                      {CF_SOURCE_DIR "/tests/pdf/pdfjs_struct_tree.mjs", pdfjs, sealed.string()});
+        EXPECT_EQ(tree.ExitCode, 0) << tree.Stderr;
+        EXPECT_TRUE(tree.Stdout.ends_with("\n    P \"Semnatura: Data: 01.02.2018\"\n    Form\n"))
+            << tree.Stdout;
         const std::string bytes = test::ReadFile(sealed);
         EXPECT_NE(bytes.find("/Tabs /S\r\n"), std::string::npos);
         EXPECT_NE(bytes.find("/TU <FEFF"), std::string::npos);
@@ -168,6 +177,44 @@ TEST_F(SealedFile, AnAccessibleSealedFileIsTaggedValidAndArchivable) {
     const test::RunResult preflight =
         test::Run(CF_SOURCE_DIR "/scripts/pdfa-validate.sh", archives);
     EXPECT_EQ(preflight.ExitCode, 0) << preflight.Stdout << preflight.Stderr;
+}
+
+// The checker of tagged files finds each way a widget can fall out of the structure: without its
+// description, naming another page, with a key the parent tree does not give its element, named
+// by an OBJR while no page lists it, in an element that is not a Form.
+TEST_F(SealedFile, TheTaggedCheckerFindsAWidgetOutOfPlace) {
+    const fs::path sealed = m_drive.Path() / "sealed.pdf";
+    ASSERT_EQ(Seal(SealArgs({"--accessible"}), sealed).ExitCode, 0);
+    ASSERT_EQ(CheckTagged(sealed).ExitCode, 0);
+    struct Case {
+        const char* Change; // Python on the widget w of pdf
+        const char* Fault;
+    };
+    const Case cases[] = {
+        {"del w['/TU']", "no /TU and no /Alt on its element"},
+        {"w.P = pdf.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.Page))",
+         "/P names another page"},
+        {"w.StructParent = 0", "the parent tree does not give its element"},
+        {"del pdf.pages[0].obj.Annots[0]", "an OBJR names it, but no page lists it"},
+        {"[e.__setattr__('S', pikepdf.Name.P) for e in pdf.Root.StructTreeRoot.K[0].K "
+         "if e.S == '/Form']",
+         "in a P element, not in a Form"},
+    };
+    const fs::path changed = m_drive.Path() / "changed.pdf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Change);
+        const test::RunResult edit =
+            test::Run("/usr/bin/python3", {"-c",
+                                           std::string("import pikepdf, sys\n"
+                                                       "pdf = pikepdf.open(sys.argv[1])\n"
+                                                       "w = pdf.Root.AcroForm.Fields[0]\n") +
+                                               c.Change + "\npdf.save(sys.argv[2])\n",
+                                           sealed.string(), changed.string()});
+        ASSERT_EQ(edit.ExitCode, 0) << edit.Stderr;
+        const test::RunResult r = CheckTagged(changed);
+        EXPECT_EQ(r.ExitCode, 1) << r.Stdout;
+        EXPECT_NE(r.Stdout.find(c.Fault), std::string::npos) << r.Stdout;
+    }
 }
 
 // "-o -": the sealed form reaches standard output whole, through a pipe or into a file; standard

@@ -315,5 +315,34 @@ TEST_F(AccessibleExport, PdfJsReadsTheStructureTree) {
     }
 }
 
+// A name that reads right to left: its glyphs stand as they show, each naming its own letter,
+// and pdf.js reads the paragraphs that hold it in reading order, protected or not; the marks
+// stay tagged.
+TEST_F(AccessibleExport, ARightToLeftNameReadsInOrderInTheStructure) {
+    const Record record{"Hebrew", "CAR Sanatatea",
+                        "\xD7\x93\xD7\x95\xD7\x93 \xD7\x9B\xD7\x94\xD7\x9F", "01.02.2018"};
+    const std::string pdfjs = "/usr/local/share/consentform-tests/pdfjs/node_modules/pdfjs-dist";
+    ASSERT_TRUE(fs::exists(pdfjs + "/legacy/build/pdf.mjs"))
+        << "pdf.js is missing: scripts/install-deps.sh installs it";
+    for (const std::string password : {"", "user"}) {
+        SCOPED_TRACE(password.empty() ? "plain" : "protected");
+        const fs::path file = Export(record, [&](TfrxPDFExport& pdf) {
+            pdf.UserPassword = password;
+            pdf.Encryption = TfrxPDFEncryption::AES256;
+        });
+        const test::RunResult checked = Check(file, password);
+        EXPECT_EQ(checked.ExitCode, 0) << checked.Stdout << checked.Stderr;
+        const test::RunResult r =
+            test::Run("/usr/bin/node", {CF_SOURCE_DIR "/tests/pdf/pdfjs_struct_tree.mjs", pdfjs,
+                                        file.string(), password});
+        ASSERT_EQ(r.ExitCode, 0) << r.Stdout << r.Stderr;
+        const auto expected = Expected(record);
+        for (const std::size_t i : {std::size_t{1}, std::size_t{6}}) {
+            const std::string line = "    P \"" + expected[i].second + "\"\n";
+            EXPECT_NE(r.Stdout.find(line), std::string::npos) << line << r.Stdout;
+        }
+    }
+}
+
 } // namespace
 } // namespace cf

@@ -1,13 +1,13 @@
 // Prints the structure tree that pdf.js reads from each page of a PDF file: one line per
 // element, indented by its depth, its role and the text of the marked content under it.
-// usage: node pdfjs_struct_tree.mjs PDFJS-DIST-FOLDER FILE
+// usage: node pdfjs_struct_tree.mjs PDFJS-DIST-FOLDER FILE [PASSWORD]
 import { readFileSync } from "node:fs";
 import { pathToFileURL } from "node:url";
 
-const [folder, file] = process.argv.slice(2);
+const [folder, file, password] = process.argv.slice(2);
 const pdfjs = await import(pathToFileURL(`${folder}/legacy/build/pdf.mjs`).href);
 const data = new Uint8Array(readFileSync(file));
-const doc = await pdfjs.getDocument({ data, verbosity: 0, isEvalSupported: false }).promise;
+const doc = await pdfjs.getDocument({ data, password, verbosity: 0, isEvalSupported: false }).promise;
 
 for (let n = 1; n <= doc.numPages; ++n) {
   const page = await doc.getPage(n);
