@@ -395,13 +395,19 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
     // a paragraph that reads left to right) show in the order of their levels, each glyph with
     // its own character's advance: the glyphs stand left to right as they show, and each names
     // its own character, so that readers give the text back in reading order.
+    // Every letter that reads right to left, and every mark of direction, lies at U+0590 or
+    // above: a run without such units is not itemized at all.
+    const bool mayReadRightToLeft =
+        std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x0590; });
     m_levels.assign(text.size(), 0);
-    const std::vector<ScriptItem> items =
-        Shaper::Itemize(text, false, static_cast<int>(2 * text.size() + 1));
-    for (std::size_t k = 0; k + 1 < items.size(); ++k)
-        std::fill(m_levels.begin() + items[k].CharPos, m_levels.begin() + items[k + 1].CharPos,
-                  items[k].Analysis.BidiLevel);
-    const bool reordered = AnyRightToLeft(m_levels);
+    if (mayReadRightToLeft) {
+        const std::vector<ScriptItem> items =
+            Shaper::Itemize(text, false, static_cast<int>(2 * text.size() + 1));
+        for (std::size_t k = 0; k + 1 < items.size(); ++k)
+            std::fill(m_levels.begin() + items[k].CharPos,
+                      m_levels.begin() + items[k + 1].CharPos, items[k].Analysis.BidiLevel);
+    }
+    const bool reordered = mayReadRightToLeft && AnyRightToLeft(m_levels);
     if (reordered) VisualOrder(m_levels, m_order);
     // The character shown at place v.
     auto at = [&](std::size_t v) { return reordered ? static_cast<std::size_t>(m_order[v]) : v; };
