@@ -28,7 +28,9 @@ for t in "${targets[@]}"; do
   extra=()
   # Record files reach past the record buffer (10 240 bytes), where lines are cut.
   [ "$t" = RecordToPdf ] && extra=(-max_len=12288)
-  if ! nice -n 19 build-fuzz/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 "${extra[@]}" \
+  # Leaks are not looked for (see ASAN_OPTIONS): libFuzzer would otherwise run again every input
+  # whose allocations and frees differ in number, as each one that fills a cache does.
+  if ! nice -n 19 build-fuzz/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -detect_leaks=0 "${extra[@]}" \
        -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$t" >"$log" 2>&1; then
     echo "$t: finding, see $log and $artifacts/" >&2
     exit 1
