@@ -74,21 +74,6 @@ std::vector<std::pair<std::string, std::string>> Expected(const Record& record) 
     };
 }
 
-// Runs of white space as one space, none at the ends.
-std::string Squeezed(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-            if (!out.empty() && out.back() != ' ') out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
 // "pdfinfo -struct-text": each element's type and the text of the content under it, in order.
 // An element line is its type alone, indented; its text lines follow, quoted.
 std::vector<std::pair<std::string, std::string>> StructText(const fs::path& file,
@@ -111,7 +96,7 @@ std::vector<std::pair<std::string, std::string>> StructText(const fs::path& file
         }
     }
     for (auto& [type, content] : out)
-        content = Squeezed(content);
+        content = test::Squeezed(content);
     return out;
 }
 
@@ -202,7 +187,7 @@ TEST_F(AccessibleExport, LanguageAndTitleOptionsReachTheCatalogAndInformation) {
         const test::RunResult r = test::Run(
             "/usr/bin/python3",
             {"-c", "import pikepdf,sys; print(pikepdf.open(sys.argv[1]).Root.Lang)", file.string()});
-        return Squeezed(r.Stdout);
+        return test::Squeezed(r.Stdout);
     };
     EXPECT_EQ(lang(byDefault), "ro-RO");
     EXPECT_EQ(lang(english), "en-GB");
@@ -311,7 +296,7 @@ TEST_F(AccessibleExport, PdfJsReadsTheStructureTree) {
                 }
                 all += pages[p][i].first + ": " + pages[p][i].second + " ";
             }
-        EXPECT_EQ(Squeezed(all), Squeezed(allExpected));
+        EXPECT_EQ(test::Squeezed(all), test::Squeezed(allExpected));
     }
 }
 

@@ -79,22 +79,6 @@ std::string Declaration(const Record& r) {
            "datele furnizate sunt reale, exacte si complete.";
 }
 
-// Runs of white space as one space, none at the ends.
-std::string Squeezed(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
-        if (space) {
-            if (!out.empty() && out.back() != ' ') out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
 std::size_t Occurrences(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -150,7 +134,7 @@ TEST_F(ConsentVectorTest, TextComesBackWholeInReadingOrder) {
         SCOPED_TRACE(record.label);
         const std::filesystem::path file = Export(record, VectorEmbedded);
         const std::string text =
-            Squeezed(test::RunPdfTool("pdftotext", {"-enc", "UTF-8", file.string(), "-"}).Stdout);
+            test::Squeezed(test::RunPdfTool("pdftotext", {"-enc", "UTF-8", file.string(), "-"}).Stdout);
         const std::string declaration = Declaration(record);
         const std::size_t at = text.find(declaration);
         ASSERT_NE(at, std::string::npos) << "expected:\n" << declaration << "\nread:\n" << text;
@@ -234,7 +218,7 @@ TEST_F(ConsentVectorTest, TagsInAFieldReadBackAsTyped) {
     std::string details;
     EXPECT_TRUE(test::QpdfCheck(file, &details)) << details;
     const std::string text =
-        Squeezed(test::RunPdfTool("pdftotext", {"-enc", "UTF-8", file.string(), "-"}).Stdout);
+        test::Squeezed(test::RunPdfTool("pdftotext", {"-enc", "UTF-8", file.string(), "-"}).Stdout);
     EXPECT_NE(text.find(Declaration(record)), std::string::npos) << text;
     EXPECT_EQ(Occurrences(text, record.fund), 4u) << text;
     EXPECT_EQ(Occurrences(text, record.name), 3u) << text;

@@ -54,4 +54,18 @@ void FixDocumentIdentity(TfrxPDFExport& pdf) {
     pdf.FixedTime = t;
 }
 
+std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
 } // namespace cf::test

@@ -31,6 +31,10 @@ std::string QpdfShowObject(const std::filesystem::path& file, int n,
 std::string QpdfStreamData(const std::filesystem::path& file, int n,
                            const std::string& password = "");
 
+// The text with each run of white space (space, tab, line and page breaks) as one space, and
+// none at the ends: what a reader extracts, compared without its layout.
+std::string Squeezed(const std::string& text);
+
 // A memo font of the tests: family, style and pixel height.
 TFont MakeFont(const std::string& name, TFontStyles style, int height = -20);
 

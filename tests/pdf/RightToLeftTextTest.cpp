@@ -91,7 +91,7 @@ protected:
         args.insert(args.end(), {file.string(), "-"});
         const test::RunResult r = test::RunPdfTool("pdftotext", args);
         EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
-        return Squeezed(WithoutBidiMarks(r.Stdout));
+        return test::Squeezed(WithoutBidiMarks(r.Stdout));
     }
 
     // What pdf.js reads from the page.
@@ -105,7 +105,7 @@ protected:
         if (!password.empty()) args.push_back(password);
         const test::RunResult r = test::Run("/usr/bin/node", args);
         EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
-        return Squeezed(r.Stdout);
+        return test::Squeezed(r.Stdout);
     }
 
     static std::string WithoutBidiMarks(const std::string& text) {
@@ -121,20 +121,6 @@ protected:
             }
             out += text[i];
         }
-        return out;
-    }
-
-    static std::string Squeezed(const std::string& text) {
-        std::string out;
-        for (char c : text) {
-            if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') {
-                if (!out.empty() && out.back() != ' ') out += ' ';
-            } else {
-                out += c;
-            }
-        }
-        while (!out.empty() && out.back() == ' ')
-            out.pop_back();
         return out;
     }
 
