@@ -8,10 +8,12 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <unicode/uchar.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace cf {
 
@@ -79,15 +81,35 @@ unsigned FontFace::GlyphIndex(char32_t codePoint) const {
     return glyph;
 }
 
+namespace {
+
+// The code points Unicode marks Default_Ignorable_Code_Point (DerivedCoreProperties.txt): they
+// are never drawn, whichever font is asked.
+constexpr std::pair<char32_t, char32_t> kDefaultIgnorable[] = {
+    {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},   {0x115F, 0x1160},
+    {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E},
+    {0x2060, 0x206F},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+    {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFF8},   {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+    {0xE0000, 0xE0FFF},
+};
+
+bool DefaultIgnorable(char32_t c) {
+    const auto* range = std::upper_bound(
+        std::begin(kDefaultIgnorable), std::end(kDefaultIgnorable), c,
+        [](char32_t value, const std::pair<char32_t, char32_t>& r) { return value < r.first; });
+    return range != std::begin(kDefaultIgnorable) && c <= std::prev(range)->second;
+}
+
+} // namespace
+
 bool FontFace::DrawsLetter(char32_t codePoint) {
-    const auto c = static_cast<UChar32>(codePoint);
-    switch (u_charType(c)) {
-    case U_CONTROL_CHAR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
+    switch (g_unichar_type(static_cast<gunichar>(codePoint))) {
+    case G_UNICODE_CONTROL:
+    case G_UNICODE_LINE_SEPARATOR:
+    case G_UNICODE_PARAGRAPH_SEPARATOR:
         return false;
     default:
-        return !u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+        return !DefaultIgnorable(codePoint);
     }
 }
 

@@ -1,39 +1,35 @@
-// NFC through ICU's normalizer.
+// NFC through GLib's normalizer (GLib is loaded with HarfBuzz in any case).
 #include "platform/UnicodeNormalization.h"
 
-#include <unicode/unorm2.h>
-#include <unicode/ustring.h>
+#include <glib.h>
 
-#include <vector>
+#include <algorithm>
+#include <memory>
 
 namespace cf {
 
 std::string ToNfc(std::string_view utf8) {
-    UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-    if (U_FAILURE(status) || utf8.empty()) return std::string(utf8);
-    const auto length = static_cast<int32_t>(utf8.size());
-    // Fast path: text that is already in NFC (nearly every record) is returned as it is.
-    std::vector<UChar> source(utf8.size() + 1);
-    int32_t sourceLength = 0;
-    u_strFromUTF8(source.data(), static_cast<int32_t>(source.size()), &sourceLength, utf8.data(),
-                  length, &status);
-    if (U_FAILURE(status)) return std::string(utf8);
-    if (unorm2_isNormalized(nfc, source.data(), sourceLength, &status) && U_SUCCESS(status))
-        return std::string(utf8);
-    status = U_ZERO_ERROR;
-    // Composition never makes UTF-16 text longer than three times its length.
-    std::vector<UChar> composed(static_cast<std::size_t>(sourceLength) * 3 + 1);
-    const int32_t composedLength =
-        unorm2_normalize(nfc, source.data(), sourceLength, composed.data(),
-                         static_cast<int32_t>(composed.size()), &status);
-    if (U_FAILURE(status)) return std::string(utf8);
-    std::string out(static_cast<std::size_t>(composedLength) * 3, '\0');
-    int32_t outLength = 0;
-    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &outLength, composed.data(),
-                composedLength, &status);
-    if (U_FAILURE(status)) return std::string(utf8);
-    out.resize(static_cast<std::size_t>(outLength));
+    // Text of code points below U+0300 (lead bytes below 0xCC) has nothing to compose: nearly
+    // every record is returned as it is without a look at the tables.
+    const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0xCC;
+    });
+    if (plain) return std::string(utf8);
+    // GLib's normalizer stops at a NUL: each piece between NULs is composed on its own.
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at <= utf8.size();) {
+        const std::size_t end = std::min(utf8.find('\0', at), utf8.size());
+        const std::string_view piece = utf8.substr(at, end - at);
+        const std::unique_ptr<gchar, decltype(&g_free)> composed(
+            g_utf8_normalize(piece.data(), static_cast<gssize>(piece.size()), G_NORMALIZE_NFC),
+            &g_free);
+        // Not valid UTF-8: the text is returned unchanged.
+        if (!composed) return std::string(utf8);
+        out += composed.get();
+        if (end < utf8.size()) out += '\0';
+        at = end + 1;
+    }
     return out;
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   zlib1g-dev libjpeg62-turbo-dev libisal-dev libssl-dev
-  libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libicu-dev
+  libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libglib2.0-dev
   fonts-liberation2
   # the fonts that draw letters the form's fonts lack: Arabic, Hebrew and many symbols; Chinese,
   # Japanese and Korean; emoji and other symbols in one colour
