@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
+
 namespace cf {
 namespace {
 
@@ -25,13 +29,37 @@ std::uint32_t Blend(std::uint32_t colour, std::uint32_t pixel, unsigned a) {
 }
 
 // Blends `count` pixels with the colour at their coverage. Without branches, so that the loop
-// runs on vector registers (of the widest kind the processor has): coverage 0 keeps the pixel
-// and 255 gives the colour exactly.
-__attribute__((target_clones("avx2", "default"))) void
-BlendRow(std::uint32_t* pixels, const std::uint8_t* coverage, int count, std::uint32_t colour) {
+// runs on vector registers: coverage 0 keeps the pixel and 255 gives the colour exactly.
+template <typename>
+void BlendPixels(std::uint32_t* pixels, const std::uint8_t* coverage, int count,
+                 std::uint32_t colour) {
     for (int i = 0; i < count; ++i)
         pixels[i] = Blend(colour, pixels[i], coverage[i]);
 }
+
+#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+struct Avx2;
+template <>
+__attribute__((target("avx2"))) void BlendPixels<Avx2>(std::uint32_t* pixels,
+                                                      const std::uint8_t* coverage, int count,
+                                                      std::uint32_t colour) {
+    for (int i = 0; i < count; ++i)
+        pixels[i] = Blend(colour, pixels[i], coverage[i]);
+}
+
+// The widest registers the processor has, as the C library found them when it started: asking
+// the processor again costs every process a trip through the hypervisor on a virtual machine.
+void BlendRow(std::uint32_t* pixels, const std::uint8_t* coverage, int count,
+              std::uint32_t colour) {
+    static const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
+    (avx2 ? BlendPixels<Avx2> : BlendPixels<void>)(pixels, coverage, count, colour);
+}
+#else
+void BlendRow(std::uint32_t* pixels, const std::uint8_t* coverage, int count,
+              std::uint32_t colour) {
+    BlendPixels<void>(pixels, coverage, count, colour);
+}
+#endif
 
 } // namespace
 
