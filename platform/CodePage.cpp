@@ -2,7 +2,10 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -104,6 +107,22 @@ const std::string& AnsiCodePage() {
         // The character set of the user's locale, read from a locale object of its own so that
         // the process locale (and with it every number the C library formats) stays as it is.
         std::string codeset;
+        // The locale's name says UTF-8 mostly (as the C and POSIX locales give it): then the
+        // locale's tables need not be loaded to know it.
+        const char* locale = nullptr;
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
+            if (const char* value = std::getenv(variable); value && *value) {
+                locale = value;
+                break;
+            }
+        if (!locale || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0)
+            return std::string("UTF-8");
+        if (const char* dot = std::strchr(locale, '.')) {
+            std::string suffix;
+            for (const char* p = dot + 1; *p && *p != '@'; ++p)
+                if (*p != '-') suffix += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+            if (suffix == "utf8") return std::string("UTF-8");
+        }
         if (locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
             codeset = nl_langinfo_l(CODESET, user);
             freelocale(user);
