@@ -19,6 +19,26 @@ bool IsNeutralScript(hb_script_t s) {
 }
 
 // Font units to thousandths of the em, rounded to the nearest, halves away from zero.
+bool RightToLeftOrExplicit(FriBidiCharType type) {
+    switch (type) {
+    case FRIBIDI_TYPE_RTL:
+    case FRIBIDI_TYPE_AL:
+    case FRIBIDI_TYPE_AN:
+    case FRIBIDI_TYPE_LRE:
+    case FRIBIDI_TYPE_RLE:
+    case FRIBIDI_TYPE_LRO:
+    case FRIBIDI_TYPE_RLO:
+    case FRIBIDI_TYPE_PDF:
+    case FRIBIDI_TYPE_LRI:
+    case FRIBIDI_TYPE_RLI:
+    case FRIBIDI_TYPE_FSI:
+    case FRIBIDI_TYPE_PDI:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::int32_t ToThousandths(hb_position_t v, int upem) {
     const std::int64_t p = std::int64_t(v) * 1000;
     const std::int64_t q = (2 * (p < 0 ? -p : p) + upem) / (2 * std::int64_t(upem));
@@ -90,14 +110,19 @@ std::vector<ScriptItem> Shaper::Itemize(std::u16string_view text, bool rtl, int 
     const auto count = static_cast<FriBidiStrIndex>(codePoints.size());
 
     std::vector<FriBidiCharType> types(codePoints.size());
-    std::vector<FriBidiBracketType> brackets(codePoints.size());
     std::vector<FriBidiLevel> levels(codePoints.size());
     fribidi_get_bidi_types(codePoints.data(), count, types.data());
-    fribidi_get_bracket_types(codePoints.data(), count, types.data(), brackets.data());
-    FriBidiParType direction = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction,
-                                            levels.data()) == 0)
-        return items;
+    // A left-to-right paragraph without right-to-left letters, Arabic digits or explicit
+    // embeddings and isolates is level 0 throughout (numbers and neutrals take the level of the
+    // left-to-right letters around them): the bidirectional algorithm need not run.
+    if (rtl || std::any_of(types.begin(), types.end(), RightToLeftOrExplicit)) {
+        std::vector<FriBidiBracketType> brackets(codePoints.size());
+        fribidi_get_bracket_types(codePoints.data(), count, types.data(), brackets.data());
+        FriBidiParType direction = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction,
+                                                levels.data()) == 0)
+            return items;
+    }
 
     // Scripts: neutral characters join the run before them; leading ones the first real script.
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();

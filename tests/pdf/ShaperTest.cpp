@@ -62,6 +62,13 @@ const ItemizeCase kItemizeCases[] = {
      "B",
      false, 0, "0:0:Latn"},
     {"ArabicInRightToLeft", "مرحبا", true, 0, "0:1:Arab"},
+    // Left-to-right lines whose levels are not all 0: a right-to-left mark, Arabic digits, an
+    // embedding and an isolate, each inside Latin text; digits and brackets alone keep level 0.
+    {"DatesAndBrackets", "01.02.2018 (a) [b]", false, 0, "0:0:Latn"},
+    {"RightToLeftMark", "a\u200Fb", false, 0, "0:0:Latn 1:1:Latn 2:0:Latn"},
+    {"ArabicDigits", "a \u0661\u0662 b", false, 0, "0:0:Latn 2:2:Arab 4:0:Arab 5:0:Latn"},
+    {"Embedding", "a\u202Bb\u202Cc", false, 0, "0:0:Latn 2:2:Latn 4:0:Latn"},
+    {"Isolate", "a\u2067b\u2069c", false, 0, "0:0:Latn 2:2:Latn 3:0:Latn"},
     {"Empty", "", false, 0, "-"},
     // Four runs and the closing item do not fit into two slots.
     {"TooManyItems", "abc שלום def", false, 2, "-"},
