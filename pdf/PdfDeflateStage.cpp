@@ -46,7 +46,8 @@ void PdfDeflateStage::StreamDeleter::operator()(isal_zstream* s) const {
 }
 
 PdfDeflateStage::PdfDeflateStage(PdfSink& next, int level)
-    : m_next(next), m_stream(new isal_zstream), m_chunk(std::make_unique_for_overwrite<char[]>(kChunkSize)),
+    : m_next(next), m_stream(new isal_zstream),
+      m_chunk(std::make_unique_for_overwrite<char[]>(kChunkSize)),
       m_input(std::make_unique_for_overwrite<char[]>(kChunkSize)) {
     const std::uint32_t levelSize = LevelBufferSize(level);
     isal_deflate_init(m_stream.get());

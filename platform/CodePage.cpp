@@ -120,7 +120,8 @@ const std::string& AnsiCodePage() {
         if (const char* dot = std::strchr(locale, '.')) {
             std::string suffix;
             for (const char* p = dot + 1; *p && *p != '@'; ++p)
-                if (*p != '-') suffix += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+                if (*p != '-')
+                    suffix += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
             if (suffix == "utf8") return std::string("UTF-8");
         }
         if (locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {

@@ -9,6 +9,7 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace cf {
 namespace {
@@ -47,20 +48,35 @@ std::int32_t ToThousandths(hb_position_t v, int upem) {
 
 } // namespace
 
-Shaper::Shaper(const std::string& filePath, int faceIndex) {
-    // The faces and fonts made so far, each holding a reference for the life of the process.
-    struct Kept {
-        std::string Path;
-        int Index;
-        std::unique_ptr<hb_face_t, HbFaceDeleter> Face;
-        std::unique_ptr<hb_font_t, HbFontDeleter> Font;
-    };
+// The faces and fonts made so far, each holding a reference for the life of the process, with the
+// runs shaped in them.
+struct Shaper::Kept {
+    std::string Path;
+    int Index = 0;
+    std::unique_ptr<hb_face_t, HbFaceDeleter> Face;
+    std::unique_ptr<hb_font_t, HbFontDeleter> Font;
+    // Runs shaped so far, keyed by direction, script and text (a form's fixed text recurs in
+    // every document a process makes); emptied when it grows past kKeptRuns.
+    std::unordered_map<std::u16string, ShapedRun> Runs;
+};
+
+namespace {
+
+constexpr std::size_t kKeptRuns = 4096;
+
+std::mutex& KeptMutex() {
     static std::mutex mutex;
-    static std::vector<Kept> kept;
+    return mutex;
+}
+
+} // namespace
+
+Shaper::Shaper(const std::string& filePath, int faceIndex) {
+    static std::vector<std::unique_ptr<Kept>> kept;
     {
-        std::lock_guard lock(mutex);
-        auto it = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
-            return k.Index == faceIndex && k.Path == filePath;
+        std::lock_guard lock(KeptMutex());
+        auto it = std::find_if(kept.begin(), kept.end(), [&](const std::unique_ptr<Kept>& k) {
+            return k->Index == faceIndex && k->Path == filePath;
         });
         if (it == kept.end()) {
             hb_blob_t* blob = hb_blob_create_from_file_or_fail(filePath.c_str());
@@ -75,12 +91,16 @@ Shaper::Shaper(const std::string& filePath, int faceIndex) {
             hb_font_set_scale(font, upem > 0 ? upem : 1000, upem > 0 ? upem : 1000);
             // Immutable, the font is safe to shape with from several threads at once.
             hb_font_make_immutable(font);
-            it = kept.insert(kept.end(), Kept{filePath, faceIndex,
-                                              std::unique_ptr<hb_face_t, HbFaceDeleter>(face),
-                                              std::unique_ptr<hb_font_t, HbFontDeleter>(font)});
+            auto entry = std::make_unique<Kept>();
+            entry->Path = filePath;
+            entry->Index = faceIndex;
+            entry->Face.reset(face);
+            entry->Font.reset(font);
+            it = kept.insert(kept.end(), std::move(entry));
         }
-        m_face.reset(hb_face_reference(it->Face.get()));
-        m_font.reset(hb_font_reference(it->Font.get()));
+        m_kept = it->get();
+        m_face.reset(hb_face_reference((*it)->Face.get()));
+        m_font.reset(hb_font_reference((*it)->Font.get()));
     }
     m_upem = static_cast<int>(hb_face_get_upem(m_face.get()));
     if (m_upem <= 0) m_upem = 1000;
@@ -178,11 +198,21 @@ int Shaper::Shape(std::u16string_view run, const ScriptAnalysis& analysis,
                   std::span<std::uint16_t> glyphs, std::span<std::int32_t> advances,
                   std::span<std::uint32_t> clusters) {
     if (run.empty()) return 0;
+    const bool rtl = (analysis.BidiLevel & 1) != 0;
+    const auto script = static_cast<std::uint32_t>(analysis.Script);
+    m_key.assign({rtl ? u'R' : u'L', static_cast<char16_t>(script >> 16),
+                  static_cast<char16_t>(script & 0xFFFF)});
+    m_key.append(run);
+    {
+        std::lock_guard lock(KeptMutex());
+        if (auto it = m_kept->Runs.find(m_key); it != m_kept->Runs.end())
+            return Copy(it->second, glyphs, advances, clusters);
+    }
     hb_buffer_t* buffer = m_buffer.get();
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(run.data()),
                         static_cast<int>(run.size()), 0, static_cast<int>(run.size()));
-    hb_buffer_set_direction(buffer, (analysis.BidiLevel & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_direction(buffer, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, analysis.Script);
     hb_buffer_guess_segment_properties(buffer); // fills in the default language
     // Joiners, marks of direction, the soft hyphen and the like take part in shaping and then
@@ -196,12 +226,28 @@ int Shaper::Shape(std::u16string_view run, const ScriptAnalysis& analysis,
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-    const std::size_t written = std::min({std::size_t(count), glyphs.size(), advances.size()});
-    for (std::size_t i = 0; i < written; ++i) {
-        glyphs[i] = static_cast<std::uint16_t>(infos[i].codepoint);
-        advances[i] = ToThousandths(positions[i].x_advance, m_upem);
-        if (i < clusters.size()) clusters[i] = infos[i].cluster;
+    ShapedRun shaped;
+    shaped.Glyphs.resize(count);
+    shaped.Advances.resize(count);
+    shaped.Clusters.resize(count);
+    for (unsigned i = 0; i < count; ++i) {
+        shaped.Glyphs[i] = static_cast<std::uint16_t>(infos[i].codepoint);
+        shaped.Advances[i] = ToThousandths(positions[i].x_advance, m_upem);
+        shaped.Clusters[i] = infos[i].cluster;
     }
+    const int written = Copy(shaped, glyphs, advances, clusters);
+    std::lock_guard lock(KeptMutex());
+    if (m_kept->Runs.size() >= kKeptRuns) m_kept->Runs.clear();
+    m_kept->Runs.emplace(m_key, std::move(shaped));
+    return written;
+}
+
+int Shaper::Copy(const ShapedRun& shaped, std::span<std::uint16_t> glyphs,
+                 std::span<std::int32_t> advances, std::span<std::uint32_t> clusters) {
+    const std::size_t written = std::min({shaped.Glyphs.size(), glyphs.size(), advances.size()});
+    std::copy_n(shaped.Glyphs.begin(), written, glyphs.begin());
+    std::copy_n(shaped.Advances.begin(), written, advances.begin());
+    std::copy_n(shaped.Clusters.begin(), std::min(written, clusters.size()), clusters.begin());
     return static_cast<int>(written);
 }
 

@@ -27,7 +27,8 @@ struct ScriptItem {
 
 // One font ready for shaping. The HarfBuzz face and font of a font file are made once in the
 // process and shared by every shaper of that file (each with a buffer of its own), so the file is
-// read, its tables parsed and its shaping plans made once, not once per document.
+// read, its tables parsed and its shaping plans made once, not once per document; a run shaped
+// once in a process (a form's fixed text in each document of a batch) is not shaped again.
 class Shaper {
 public:
     // The face `faceIndex` of a font file; throws cf::Exception when the file cannot be read.
@@ -59,6 +60,15 @@ public:
     int UnitsPerEm() const { return m_upem; }
 
 private:
+    struct ShapedRun {
+        std::vector<std::uint16_t> Glyphs;
+        std::vector<std::int32_t> Advances;
+        std::vector<std::uint32_t> Clusters;
+    };
+    struct Kept;
+    static int Copy(const ShapedRun& shaped, std::span<std::uint16_t> glyphs,
+                    std::span<std::int32_t> advances, std::span<std::uint32_t> clusters);
+
     struct HbFaceDeleter {
         void operator()(hb_face_t* f) const { hb_face_destroy(f); }
     };
@@ -71,6 +81,8 @@ private:
     std::unique_ptr<hb_face_t, HbFaceDeleter> m_face;
     std::unique_ptr<hb_font_t, HbFontDeleter> m_font;
     std::unique_ptr<hb_buffer_t, HbBufferDeleter> m_buffer;
+    Kept* m_kept = nullptr; // lives as long as the process
+    std::u16string m_key;   // the key of the run being shaped, its buffer reused
     int m_upem = 1000;
 };
 

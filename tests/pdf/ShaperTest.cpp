@@ -164,6 +164,30 @@ TEST_F(ShaperShapeTest, ResultIsCutToTheArrays) {
     EXPECT_EQ(Shape(u"", {0, HB_SCRIPT_LATIN}, 4).Glyphs.size(), 0u);
 }
 
+// A run shaped before (by this shaper or another of the same face) comes back as it was shaped,
+// cut to the arrays at hand; the same letters in another direction or script are their own run.
+TEST_F(ShaperShapeTest, ARunShapedAgainGivesTheSameGlyphs) {
+    const std::u16string hebrew = u"\u05E9\u05DC\u05D5\u05DD";
+    const Result first = Shape(hebrew, {1, HB_SCRIPT_HEBREW});
+    const ResolvedFont font = FontResolver::Instance().Resolve("Times New Roman", fsBold);
+    Shaper other(font.FilePath, font.FaceIndex);
+    std::vector<std::uint16_t> glyphs(8);
+    std::vector<std::int32_t> advances(8);
+    std::vector<std::uint32_t> clusters(8, 99);
+    ASSERT_EQ(other.Shape(hebrew, {1, HB_SCRIPT_HEBREW}, glyphs, advances, clusters), 4);
+    glyphs.resize(4);
+    advances.resize(4);
+    EXPECT_EQ(glyphs, first.Glyphs);
+    EXPECT_EQ(advances, first.Advances);
+    EXPECT_EQ(clusters, (std::vector<std::uint32_t>{3, 2, 1, 0, 99, 99, 99, 99}));
+    EXPECT_EQ(Shape(hebrew, {1, HB_SCRIPT_HEBREW}, 2).Glyphs,
+              (std::vector<std::uint16_t>{1293, 1285}));
+    EXPECT_EQ(Shape(hebrew, {0, HB_SCRIPT_HEBREW}).Glyphs,
+              (std::vector<std::uint16_t>{1305, 1292, 1285, 1293}));
+    EXPECT_EQ(Shape(u"AV A", {0, HB_SCRIPT_LATIN}).Glyphs,
+              Shape(u"AV A", {0, HB_SCRIPT_LATIN}).Glyphs);
+}
+
 TEST(ShaperTest, MissingFontFileIsAnError) {
     EXPECT_THROW(Shaper("/nonexistent/font.ttf", 0), cf::Exception);
 }
