@@ -11,6 +11,9 @@
 #include "platform/FontResolver.h"
 #include "platform/FreeTypeHandles.h"
 
+#include <ft2build.h>
+#include FT_TRUETYPE_TABLES_H
+
 namespace cf {
 namespace {
 
@@ -40,6 +43,11 @@ public:
     }
     long GlyphCount() const { return m_face->num_glyphs; }
     unsigned GlyphOf(char32_t c) const { return FT_Get_Char_Index(m_face.get(), c); }
+    bool HasTable(const char* tag) const {
+        FT_ULong length = 0;
+        return FT_Load_Sfnt_Table(m_face.get(), FT_MAKE_TAG(tag[0], tag[1], tag[2], tag[3]), 0,
+                                  nullptr, &length) == 0;
+    }
     Outline Load(unsigned glyph) const {
         Outline o;
         if (FT_Load_Glyph(m_face.get(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
@@ -91,6 +99,13 @@ TEST(FontSubsetTest, KeepsTheUsedGlyphsUnderTheirIdsAndDropsTheOthers) {
             << subset->Program.size() << " of " << bytes.size() << " bytes";
 
         const FontProgram cut(subset->Program);
+        // What draws the glyphs stays; the tables that shape text (no viewer shapes) go.
+        for (const char* table : {"glyf", "loca", "hmtx", "cmap", "fpgm", "prep", "cvt "})
+            EXPECT_EQ(cut.HasTable(table), original.HasTable(table)) << table;
+        for (const char* table : {"GSUB", "GPOS", "GDEF", "kern"}) {
+            EXPECT_TRUE(original.HasTable(table)) << table;
+            EXPECT_FALSE(cut.HasTable(table)) << table;
+        }
         // Ids are kept: the subset has a slot for every glyph up to the highest one used.
         EXPECT_GT(cut.GlyphCount(), *std::max_element(glyphs.begin(), glyphs.end()));
         for (std::uint16_t g : glyphs) {
