@@ -53,9 +53,9 @@ std::optional<PdfFontSubset> frxSubsetFont(std::span<const std::uint8_t> program
     // A PDF viewer draws the glyphs the page names and shapes nothing: the layout tables go, and
     // with them the closure over substitutions that would keep glyphs no page uses.
     hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
-    for (hb_tag_t table : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'),
-                           HB_TAG('G', 'D', 'E', 'F'), HB_TAG('k', 'e', 'r', 'n'),
-                           HB_TAG('J', 'S', 'T', 'F'), HB_TAG('B', 'A', 'S', 'E')})
+    for (hb_tag_t table :
+         {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
+          HB_TAG('k', 'e', 'r', 'n'), HB_TAG('J', 'S', 'T', 'F'), HB_TAG('B', 'A', 'S', 'E')})
         hb_set_add(dropped, table);
 
     PlanPtr plan(hb_subset_plan_create_or_fail(face.get(), input.get()));
