@@ -1,9 +1,10 @@
 // Fuzz target: the whole road from the bytes of a record file to a closed PDF file. The first
 // four bytes choose the export options, one bit per option of the option table (the vector or
-// picture road, PDF/A, AES-256 or RC4, passwords, subsetting, document information...); the rest
-// is the record file as the calling application writes it (code page, UTF-16 mark, CR, Ctrl-Z
+// picture road, PDF/A, AES-256 or RC4, passwords, subsetting, document information, the tagged
+// accessible file and its language...); the rest is the record file as the calling application writes it (code page, UTF-16 mark, CR, Ctrl-Z
 // and all). It is read, decoded and prepared as a run does, and the form is written under its
-// preset name into a drive folder on a tmpfs, then read back and removed. The data module is
+// preset name into a drive folder on a tmpfs; its first and last bytes are read back and it is
+// removed. The data module is
 // made once and reused, as the bulk export does.
 #include "FuzzInput.h"
 
@@ -21,12 +22,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,7 @@ public:
         ++m_at;
         return bit;
     }
+    std::size_t Used() const { return m_at; }
 
 private:
     const uint8_t* m_bytes;
@@ -88,14 +90,16 @@ private:
 // Every option of the table from the bits, on the format: a switch on or off, a password set or
 // empty, a text of the document information left at its default or taken from the record's
 // bytes (control characters and all), the second cipher or the first. Opening the file after the
-// export stays off. Options that exclude each other lose their passwords, as the batch front end
-// refuses them.
+// export stays off. The seal's options take no bit: a signing key needs files of its own, and the
+// seal's reason and place are written only with a seal. Options that exclude each other lose their
+// passwords, as the batch front end refuses them.
 void SetOptions(cf::PdfOutputFormat& format, const uint8_t* bytes, std::string_view record) {
     OptionBits bits(bytes);
     const std::u16string text = cf::Utf8ToWide(record.substr(0, 300));
     std::vector<const cf::PdfExportOption*> passwords;
     for (const cf::PdfExportOption& option : cf::PdfExportOptions()) {
         if (option.Kind == cf::PdfOptionKind::Permissions || !option.Set) continue;
+        if (option.Group != nullptr && std::strcmp(option.Group, "SignGB") == 0) continue;
         const bool on = bits.Next();
         cf::PdfOptionValue value;
         switch (option.Kind) {
@@ -115,13 +119,14 @@ void SetOptions(cf::PdfOutputFormat& format, const uint8_t* bytes, std::string_v
         case cf::PdfOptionKind::Choice:
             value = on ? 1 : 0;
             break;
-        case cf::PdfOptionKind::File:   // a signing key needs files of its own: not fuzzed here
+        case cf::PdfOptionKind::File:
         case cf::PdfOptionKind::Secret:
         case cf::PdfOptionKind::Permissions:
             continue;
         }
         format.Set([&option, value](cf::TfrxPDFExport& e) { option.Set(e, value); });
     }
+    cf::fuzz::Check(bits.Used() <= kOptionBytes * 8, "every option has a bit of the option bytes");
     format.Set([passwords](cf::TfrxPDFExport& e) {
         if (cf::PdfOptionConflict(e).empty()) return;
         for (const cf::PdfExportOption* password : passwords)
@@ -129,9 +134,28 @@ void SetOptions(cf::PdfOutputFormat& format, const uint8_t* bytes, std::string_v
     });
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+// The size of a file and its first and last `count` bytes (fewer when it is shorter), as read back
+// from it.
+struct Ends {
+    std::streamoff Size = 0;
+    std::string Head, Tail;
+};
+
+Ends ReadEnds(const fs::path& path, std::size_t count) {
+    Ends ends;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    if (!in || size <= 0) return ends;
+    ends.Size = size;
+    const auto n = static_cast<std::streamsize>(std::min<std::streamoff>(size, std::streamoff(count)));
+    ends.Head.resize(static_cast<std::size_t>(n));
+    ends.Tail.resize(static_cast<std::size_t>(n));
+    in.seekg(0);
+    in.read(ends.Head.data(), n);
+    in.seekg(size - n);
+    in.read(ends.Tail.data(), n);
+    if (!in) ends = {};
+    return ends;
 }
 
 } // namespace
@@ -165,9 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(error->Stage != cf::RunStage::Export, "a prepared page exports");
         return 0;
     }
-    const std::string bytes = ReadAll(written);
-    Check(bytes.rfind("%PDF-", 0) == 0, "the file starts with the PDF header");
-    Check(bytes.size() > 7 && bytes.find("%%EOF", bytes.size() - 7) != std::string::npos,
+    const Ends ends = ReadEnds(written, 7);
+    Check(ends.Head.rfind("%PDF-", 0) == 0, "the file starts with the PDF header");
+    Check(ends.Size > 7 && ends.Tail.find("%%EOF") != std::string::npos,
           "the file ends with the end-of-file marker");
     std::error_code ignored;
     fs::remove(written, ignored);
