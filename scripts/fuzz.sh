@@ -3,6 +3,9 @@
 # bounded time: scripts/fuzz.sh [seconds per target, default 60] [target...]
 # New inputs go to build-fuzz/corpus/<target>/ (the committed seeds in fuzz/corpus/<target>/ are
 # read, never written); a crash leaves its input in build-fuzz/artifacts/<target>/ and stops.
+#   WORKERS=N        N fuzzing processes side by side on one target (libFuzzer's fork mode: they
+#                    share the corpus, and the log's exec/s is theirs together); default 1
+#   RECORD_TO_PDF_MAX_LEN=N   the longest RecordToPdf input (default 512)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,11 +29,12 @@ for t in "${targets[@]}"; do
   log=build-fuzz/fuzz-$t.log
   echo "== $t: ${seconds}s (log $log)"
   extra=()
+  [ "${WORKERS:-1}" -gt 1 ] && extra+=(-fork="$WORKERS")
   # The whole road runs on inputs of record size (a record is a few hundred bytes): a long input
   # costs a run as long as it is, and lines longer than the record buffer (10 240 bytes), where
   # they are cut, are the concern of RecordLine and of the long seed the replay test runs.
   # RECORD_TO_PDF_MAX_LEN=12288 takes the whole road past the cut.
-  [ "$t" = RecordToPdf ] && extra=(-max_len="${RECORD_TO_PDF_MAX_LEN:-512}")
+  [ "$t" = RecordToPdf ] && extra+=(-max_len="${RECORD_TO_PDF_MAX_LEN:-512}")
   # Leaks are not looked for (see ASAN_OPTIONS): libFuzzer would otherwise run again every input
   # whose allocations and frees differ in number, as each one that fills a cache does.
   if ! nice -n 19 build-fuzz/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -detect_leaks=0 "${extra[@]}" \
