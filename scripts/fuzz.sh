@@ -3,11 +3,12 @@
 # bounded time: scripts/fuzz.sh [seconds per target, default 60] [target...]
 # New inputs go to build-fuzz/corpus/<target>/ (the committed seeds in fuzz/corpus/<target>/ are
 # read, never written); a crash leaves its input in build-fuzz/artifacts/<target>/ and stops.
-#   WORKERS=N        N fuzzing processes side by side on one target (libFuzzer's fork mode: they
-#                    share the corpus, and the log's exec/s is theirs together); default 1
+#   WORKERS=N        N fuzzing processes side by side on one target, sharing its corpus folder,
+#                    each with its own log (build-fuzz/fuzz-<target>-<k>.log); default 1
 #   RECORD_TO_PDF_MAX_LEN=N   the longest RecordToPdf input (default 512)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 
 seconds=${1:-60}
 shift || true
@@ -29,7 +30,8 @@ for t in "${targets[@]}"; do
   log=build-fuzz/fuzz-$t.log
   echo "== $t: ${seconds}s (log $log)"
   extra=()
-  [ "${WORKERS:-1}" -gt 1 ] && extra+=(-fork="$WORKERS")
+  workers=${WORKERS:-1}
+  [ "$workers" -gt 1 ] && extra+=(-jobs="$workers" -workers="$workers")
   # The whole road runs on inputs of record size (a record is a few hundred bytes): a long input
   # costs a run as long as it is, and lines longer than the record buffer (10 240 bytes), where
   # they are cut, are the concern of RecordLine and of the long seed the replay test runs.
@@ -37,11 +39,26 @@ for t in "${targets[@]}"; do
   [ "$t" = RecordToPdf ] && extra+=(-max_len="${RECORD_TO_PDF_MAX_LEN:-512}")
   # Leaks are not looked for (see ASAN_OPTIONS): libFuzzer would otherwise run again every input
   # whose allocations and frees differ in number, as each one that fills a cache does.
-  if ! nice -n 19 build-fuzz/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -detect_leaks=0 "${extra[@]}" \
-       -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$t" >"$log" 2>&1; then
-    echo "$t: finding, see $log and $artifacts/" >&2
+  # Side by side, each worker writes fuzz-<k>.log where it runs: in a folder of the target's own.
+  mkdir -p "build-fuzz/workers/$t"
+  rm -f "build-fuzz/workers/$t"/fuzz-*.log
+  status=0
+  (cd "build-fuzz/workers/$t" && nice -n 19 ../../fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=30 \
+     -rss_limit_mb=2048 -detect_leaks=0 "${extra[@]}" -print_final_stats=1 \
+     -artifact_prefix="$root/$artifacts/" "$root/$work" "$root/fuzz/corpus/$t") >"$log" 2>&1 || status=$?
+  logs=()
+  for worker in "build-fuzz/workers/$t"/fuzz-*.log; do
+    [ -e "$worker" ] || continue
+    mv "$worker" "build-fuzz/fuzz-$t-$(basename "${worker#*fuzz-}")"
+    logs+=("build-fuzz/fuzz-$t-$(basename "${worker#*fuzz-}")")
+  done
+  [ ${#logs[@]} -gt 0 ] || logs=("$log")
+  if [ "$status" -ne 0 ]; then
+    echo "$t: finding, see $log ${logs[*]} and $artifacts/" >&2
     exit 1
   fi
-  grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true
-  grep -E '^stat::number_of_executed_units' "$log" || true
+  for l in "${logs[@]}"; do
+    grep -E '^#[0-9]+[[:space:]]+DONE' "$l" | tail -1 || true
+    grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$l" || true
+  done
 done
