@@ -55,7 +55,8 @@ const GlyphImage& GlyphImages::Size::Glyph(unsigned glyph) {
     image->Top = slot->bitmap_top;
     image->Width = static_cast<int>(bitmap.width);
     image->Rows = static_cast<int>(bitmap.rows);
-    image->Coverage = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(bitmap.width) * bitmap.rows);
+    image->Coverage =
+        std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(bitmap.width) * bitmap.rows);
     image->Inked = std::make_unique_for_overwrite<std::uint16_t[]>(std::size_t(bitmap.rows) * 2);
     for (unsigned row = 0; row < bitmap.rows; ++row) {
         const std::uint8_t* from = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;

@@ -19,7 +19,7 @@ bool IsNeutralScript(hb_script_t s) {
     return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
 }
 
-// Font units to thousandths of the em, rounded to the nearest, halves away from zero.
+// Bidi classes that give a left-to-right paragraph a level other than 0.
 bool RightToLeftOrExplicit(FriBidiCharType type) {
     switch (type) {
     case FRIBIDI_TYPE_RTL:
@@ -40,6 +40,7 @@ bool RightToLeftOrExplicit(FriBidiCharType type) {
     }
 }
 
+// Font units to thousandths of the em, rounded to the nearest, halves away from zero.
 std::int32_t ToThousandths(hb_position_t v, int upem) {
     const std::int64_t p = std::int64_t(v) * 1000;
     const std::int64_t q = (2 * (p < 0 ? -p : p) + upem) / (2 * std::int64_t(upem));
