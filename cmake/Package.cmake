@@ -1,8 +1,12 @@
-# Install rules and the Debian package: the two programs, their manual pages and the README.
+# Install rules and the Debian package: the two programs, the batch front end's modules, the
+# manual pages and the README.
 include(GNUInstallDirs)
 
 install(TARGETS consentform consentform-export RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS consentform-qt LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/consentform)
+if(TARGET consentform-crypto)
+  install(TARGETS consentform-crypto LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/consentform)
+endif()
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Manual pages carry the project's version and are installed compressed, as Debian keeps them.

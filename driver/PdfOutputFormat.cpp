@@ -3,7 +3,7 @@
 #include "driver/PdfOutputFormat.h"
 
 #include "driver/Tdm.h"
-#include "pdf/PdfCmsSigner.h"
+#include "pdf/crypto/PdfCmsSigner.h"
 #include "pdf/PdfExportOptions.h"
 #include "pdf/TfrxPDFExport.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "pdf/PdfCrypto.h"
+#include "pdf/crypto/PdfCrypto.h"
 #include "pdf/PdfSink.h"
 
 namespace cf {

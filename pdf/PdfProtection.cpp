@@ -3,7 +3,7 @@
 #include "pdf/PdfProtection.h"
 
 #include "pdf/PdfAesStage.h"
-#include "pdf/PdfCrypto.h"
+#include "pdf/crypto/PdfCrypto.h"
 #include "pdf/PdfDocEncoding.h"
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfOutput.h"

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "pdf/PdfCmsSigner.h"
+#include "pdf/crypto/PdfCmsSigner.h"
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfPatchableSink.h"
 #include "platform/Exception.h"

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Checks the install rules and the Debian package of a build folder: both programs, the
-# manual pages and the README installed; the installed export program runs; every option its
-# --help lists is in its manual page; the .deb holds the programs and depends on the runtime
-# libraries and the fonts; the manual pages' footer names the package's version.
+# manual pages and the README installed; the installed export program runs and finds its
+# modules; every option its --help lists is in its manual page; the .deb holds the programs and
+# the modules and depends on the runtime libraries and the fonts; the manual pages' footer names
+# the package's version.
 # Usage: check-package.sh BUILD-DIR
 set -eu
 build=$1
@@ -20,6 +21,14 @@ for f in share/man/man1/consentform.1.gz share/man/man1/consentform-export.1.gz 
 done
 
 "$work/prefix/bin/consentform-export" --help >"$work/help" || fail "consentform-export --help failed"
+# The installed program finds its modules: an AES-256 file needs the cryptography module.
+mkdir -p "$work/drive/FIR"
+printf 'Fund;Guarantor;13.12.2026' >"$work/drive/FIR/N"
+CONSENTFORM_DRIVE_C="$work/drive" "$work/prefix/bin/consentform-export" --encryption aes256 \
+    --user-password secret -o "$work/aes.pdf" >/dev/null 2>"$work/aes.err" ||
+    fail "the installed consentform-export cannot write an AES-256 file: $(cat "$work/aes.err")"
+qpdf --check --password=secret "$work/aes.pdf" >/dev/null ||
+    fail "the installed consentform-export wrote an AES-256 file that does not open"
 gzip -dc "$work/prefix/share/man/man1/consentform-export.1.gz" | sed 's/\\-/-/g' >"$work/man"
 grep -oE -- '(^|[[:space:]])--?[a-z][a-z-]*' "$work/help" | tr -d ' \t' | sort -u |
 while read -r option; do
@@ -40,6 +49,9 @@ done
 for f in ./usr/bin/consentform ./usr/bin/consentform-export \
     ./usr/share/man/man1/consentform-export.1.gz; do
     dpkg-deb --contents "$deb" | grep -q " $f\$" || fail "$deb lacks $f"
+done
+for f in consentform-qt.so consentform-crypto.so; do
+    dpkg-deb --contents "$deb" | grep -q " \./usr/lib/.*consentform/$f\$" || fail "$deb lacks $f"
 done
 # Each manual page's footer names the package's version.
 version=$(dpkg-deb --field "$deb" Version)

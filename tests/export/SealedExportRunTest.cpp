@@ -1,8 +1,8 @@
 // The sealed export in process: a key loaded once serves every export without its file being
 // read again, a caller's stream receives a sealed file whole, and the seal's dictionary carries
 // the document's time, reason and location. pdfsig checks the signatures.
-#include "pdf/PdfCmsSigner.h"
-#include "pdf/PdfSigningKey.h"
+#include "pdf/crypto/PdfCmsSigner.h"
+#include "pdf/crypto/PdfSigningKey.h"
 #include "pdf/PdfTestTools.h"
 #include "pdf/TfrxPDFExport.h"
 #include "platform/Exception.h"

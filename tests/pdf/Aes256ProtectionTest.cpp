@@ -9,7 +9,7 @@
 #include <string>
 
 #include "pdf/PdfAesStage.h"
-#include "pdf/PdfCrypto.h"
+#include "pdf/crypto/PdfCrypto.h"
 #include "pdf/PdfMemorySink.h"
 #include "pdf/PdfOutput.h"
 #include "pdf/PdfTestTools.h"

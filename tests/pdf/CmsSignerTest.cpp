@@ -1,7 +1,7 @@
 // The detached CMS signature: its signed attributes read back, and openssl verifying it.
-#include "pdf/PdfCmsSigner.h"
-#include "pdf/PdfCrypto.h"
-#include "pdf/PdfSigningKey.h"
+#include "pdf/crypto/PdfCmsSigner.h"
+#include "pdf/crypto/PdfCrypto.h"
+#include "pdf/crypto/PdfSigningKey.h"
 #include "platform/Exception.h"
 #include "support/TestSigningKeys.h"
 #include "support/TestSupport.h"

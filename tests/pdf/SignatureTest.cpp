@@ -1,11 +1,11 @@
 // The seal's placeholders filled in a written file: /ByteRange names everything but the /Contents
 // value, and the signature in it verifies over exactly those bytes. The file sink can be read back
 // and changed before it is finished.
-#include "pdf/PdfCmsSigner.h"
+#include "pdf/crypto/PdfCmsSigner.h"
 #include "pdf/PdfFileSink.h"
 #include "pdf/PdfMemorySink.h"
 #include "pdf/PdfSignature.h"
-#include "pdf/PdfSigningKey.h"
+#include "pdf/crypto/PdfSigningKey.h"
 #include "platform/Exception.h"
 #include "support/TestSigningKeys.h"
 #include "support/TestSupport.h"

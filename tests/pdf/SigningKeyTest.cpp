@@ -1,5 +1,5 @@
 // Reading the sealing key: PKCS#12 and PEM files, and every reason a key cannot sign.
-#include "pdf/PdfSigningKey.h"
+#include "pdf/crypto/PdfSigningKey.h"
 #include "platform/Exception.h"
 #include "support/TestSigningKeys.h"
 #include "support/TestSupport.h"

@@ -1,5 +1,5 @@
 // The key that seals a PDF: reading a PKCS#12 file or PEM files, and checking what was read.
-#include "pdf/PdfSigningKey.h"
+#include "pdf/crypto/PdfSigningKey.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <openssl/provider.h>
 #include <openssl/x509v3.h>
 
-#include "pdf/detail/OpenSsl.h"
+#include "pdf/crypto/detail/OpenSsl.h"
 #include "platform/Exception.h"
 
 namespace cf {
@@ -161,12 +161,6 @@ ssl::Pkey ReadPemKey(const std::string& bytes, const std::string& path,
 }
 
 } // namespace
-
-std::unique_ptr<PdfSigningKey> PdfSigningKey::Load(const std::string& certificateFile,
-                                                   const std::string& keyFile,
-                                                   const std::string& password) {
-    return Load(certificateFile, keyFile, password, std::time(nullptr));
-}
 
 std::unique_ptr<PdfSigningKey> PdfSigningKey::Load(const std::string& certificateFile,
                                                    const std::string& keyFile,

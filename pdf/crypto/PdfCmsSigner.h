@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace cf {
 
@@ -26,7 +27,10 @@ class PdfSigningKey;
 class PdfCmsSigner {
 public:
     // Makes one trial signature to learn the size of the signatures this key gives.
-    explicit PdfCmsSigner(std::shared_ptr<const PdfSigningKey> key);
+    explicit PdfCmsSigner(std::shared_ptr<const PdfSigningKey> key) : m_key(std::move(key)) {
+        const std::size_t trial = SignDigest(std::string(kDigestSize, '\0')).size();
+        m_maxSize = (trial + kSpareBytes + 255) / 256 * 256;
+    }
 
     const PdfSigningKey& Key() const { return *m_key; }
 
@@ -39,7 +43,14 @@ public:
     // signature dictionary's /Contents reserves.
     std::size_t MaxSize() const { return m_maxSize; }
 
+    // The size of a SHA-256 digest.
+    static constexpr std::size_t kDigestSize = 32;
+
 private:
+    // Room beyond the trial signature's size: an ECDSA signature varies by a few bytes, and a
+    // reader's repair of the file must not find the hole too tight.
+    static constexpr std::size_t kSpareBytes = 1024;
+
     std::shared_ptr<const PdfSigningKey> m_key;
     std::size_t m_maxSize = 0;
 };

@@ -1,21 +1,16 @@
 // The detached CMS SignedData of a sealed PDF, without a signing-time attribute.
-#include "pdf/PdfCmsSigner.h"
+#include "pdf/crypto/PdfCmsSigner.h"
 
 #include <openssl/err.h>
 #include <openssl/objects.h>
 #include <openssl/pkcs7.h>
 
-#include "pdf/PdfSigningKey.h"
-#include "pdf/detail/OpenSsl.h"
+#include "pdf/crypto/PdfSigningKey.h"
+#include "pdf/crypto/detail/OpenSsl.h"
 #include "platform/Exception.h"
 
 namespace cf {
 namespace {
-
-constexpr std::size_t kDigestSize = 32;
-// Room beyond the trial signature's size: an ECDSA signature varies by a few bytes, and a
-// reader's repair of the file must not find the hole too tight.
-constexpr std::size_t kSpareBytes = 1024;
 
 // A stack of the signer's attributes that does not own them.
 using AttributeView =
@@ -52,11 +47,6 @@ std::string SignBytes(EVP_PKEY* key, const std::string& bytes) {
 }
 
 } // namespace
-
-PdfCmsSigner::PdfCmsSigner(std::shared_ptr<const PdfSigningKey> key) : m_key(std::move(key)) {
-    const std::size_t trial = SignDigest(std::string(kDigestSize, '\0')).size();
-    m_maxSize = (trial + kSpareBytes + 255) / 256 * 256;
-}
 
 std::string PdfCmsSigner::Sign(std::span<const std::string_view> parts) const {
     ssl::MdContext context(ssl::Checked(EVP_MD_CTX_new(), "EVP_MD_CTX_new"));

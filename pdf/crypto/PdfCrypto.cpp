@@ -1,5 +1,5 @@
 // SHA-2 digests, AES and random bytes of the AES-256 security handler, over OpenSSL's libcrypto.
-#include "pdf/PdfCrypto.h"
+#include "pdf/crypto/PdfCrypto.h"
 
 #include <algorithm>
 
@@ -80,11 +80,11 @@ void AesCbcEncryptor::ContextDeleter::operator()(evp_cipher_ctx_st* context) con
     EVP_CIPHER_CTX_free(context);
 }
 
-AesCbcEncryptor::AesCbcEncryptor(std::string_view key, std::string_view iv)
-    : m_context(EVP_CIPHER_CTX_new()) {
-    if (!m_context) throw Exception("Encryption failed: EVP_CIPHER_CTX_new");
-    Check(EVP_EncryptInit_ex(m_context.get(), EVP_aes_256_cbc(), nullptr, Bytes(key), Bytes(iv)),
+evp_cipher_ctx_st* AesCbcEncryptor::NewContext(std::string_view key, std::string_view iv) {
+    CipherContext context = NewCipherContext();
+    Check(EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, Bytes(key), Bytes(iv)),
           "EVP_EncryptInit_ex");
+    return context.release();
 }
 
 void AesCbcEncryptor::Update(const char* data, std::size_t length, std::string& out) {
@@ -112,15 +112,6 @@ void AesCbcEncryptor::Final(std::string& out) {
                               &written),
           "EVP_EncryptFinal_ex");
     out.resize(at + static_cast<std::size_t>(written));
-}
-
-std::string AesEncrypt(std::string_view key, std::string_view bytes) {
-    std::string out = RandomBytes(16);
-    out.reserve(AesEncryptedSize(bytes.size()));
-    AesCbcEncryptor encryptor(key, out);
-    encryptor.Update(bytes.data(), bytes.size(), out);
-    encryptor.Final(out);
-    return out;
 }
 
 } // namespace cf

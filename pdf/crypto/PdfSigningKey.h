@@ -28,7 +28,9 @@ public:
                                                const std::string& password, std::time_t now);
     static std::unique_ptr<PdfSigningKey> Load(const std::string& certificateFile,
                                                const std::string& keyFile,
-                                               const std::string& password);
+                                               const std::string& password) {
+        return Load(certificateFile, keyFile, password, std::time(nullptr));
+    }
 
     struct KeyDeleter {
         void operator()(evp_pkey_st* key) const noexcept;

@@ -28,17 +28,20 @@ std::string RandomBytes(std::size_t count);
 class AesCbcEncryptor {
 public:
     // key: 32 bytes; iv: 16 bytes.
-    AesCbcEncryptor(std::string_view key, std::string_view iv);
+    AesCbcEncryptor(std::string_view key, std::string_view iv) : m_context(NewContext(key, iv)) {}
 
     // Appends the cipher text of the bytes that make whole blocks so far to out.
     void Update(const char* data, std::size_t length, std::string& out);
     // Appends the last block, padded.
     void Final(std::string& out);
 
-private:
+    // A cipher context set up for AES-256-CBC with the key and IV, and its release.
+    static evp_cipher_ctx_st* NewContext(std::string_view key, std::string_view iv);
     struct ContextDeleter {
         void operator()(evp_cipher_ctx_st* context) const;
     };
+
+private:
     std::unique_ptr<evp_cipher_ctx_st, ContextDeleter> m_context;
 };
 
@@ -48,6 +51,13 @@ constexpr std::size_t AesEncryptedSize(std::size_t length) {
 }
 
 // IV ‖ AES-256-CBC(bytes, padded) with a fresh random IV.
-std::string AesEncrypt(std::string_view key, std::string_view bytes);
+inline std::string AesEncrypt(std::string_view key, std::string_view bytes) {
+    std::string out = RandomBytes(16);
+    out.reserve(AesEncryptedSize(bytes.size()));
+    AesCbcEncryptor encryptor(key, out);
+    encryptor.Update(bytes.data(), bytes.size(), out);
+    encryptor.Final(out);
+    return out;
+}
 
 } // namespace cf

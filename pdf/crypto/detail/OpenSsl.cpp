@@ -1,5 +1,5 @@
 // The library's error queue turned into the framework's exception.
-#include "pdf/detail/OpenSsl.h"
+#include "pdf/crypto/detail/OpenSsl.h"
 
 #include <openssl/err.h>
 
