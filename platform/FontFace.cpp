@@ -74,10 +74,23 @@ FontFace::~FontFace() {
 
 unsigned FontFace::GlyphIndex(char32_t codePoint) const {
     std::lock_guard lock(m_mutex);
+    std::uint32_t* entry = nullptr;
+    if (codePoint < 0x10000) {
+        auto& page = m_glyphPages[codePoint >> 8];
+        if (!page) {
+            page = std::make_unique<std::array<std::uint32_t, 256>>();
+            page->fill(kUnknownGlyph);
+        }
+        entry = &(*page)[codePoint & 0xFF];
+    } else {
+        entry = &m_astralGlyphs.try_emplace(codePoint, kUnknownGlyph).first->second;
+    }
+    if (*entry != kUnknownGlyph) return *entry;
     unsigned glyph = FT_Get_Char_Index(m_face.get(), codePoint);
     if (glyph == 0 && m_face->charmap && m_face->charmap->encoding == FT_ENCODING_MS_SYMBOL &&
         codePoint < 0x100)
         glyph = FT_Get_Char_Index(m_face.get(), 0xF000 + codePoint);
+    *entry = glyph;
     return glyph;
 }
 

@@ -46,7 +46,8 @@ public:
     FT_Face Handle() const { return m_face.get(); }
     std::recursive_mutex& Lock() const { return m_mutex; }
 
-    // The glyph of a code point through the face's Unicode charmap; 0 when it has none.
+    // The glyph of a code point through the face's Unicode charmap; 0 when it has none. Each
+    // code point is looked up in the charmap once.
     unsigned GlyphIndex(char32_t codePoint) const;
 
     // Whether a code point is a letter drawn with a glyph of its own: control characters,
@@ -101,6 +102,11 @@ private:
     std::unordered_map<int, std::unique_ptr<SizeCache>> m_sizes;
     // The faces of other fonts for letters this face lacks (nullptr: none has the letter).
     std::unordered_map<char32_t, FontFace*> m_fallbacks;
+    // Glyphs looked up: the BMP in pages of 256 code points (kUnknownGlyph while not looked up),
+    // the other planes apart.
+    static constexpr std::uint32_t kUnknownGlyph = 0xFFFFFFFF;
+    mutable std::array<std::unique_ptr<std::array<std::uint32_t, 256>>, 256> m_glyphPages;
+    mutable std::unordered_map<char32_t, std::uint32_t> m_astralGlyphs;
     int m_lastEm = -1;
     SizeCache* m_lastSize = nullptr;
 };

@@ -3,9 +3,13 @@
 // configuration.
 #include "platform/FontResolver.h"
 
+#include "platform/FontFace.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace cf {
 namespace {
@@ -92,6 +96,35 @@ TEST(FontResolver, ResolvesAsTheSystemConfigurationDoes) {
     const ResolvedFont arial = FontResolver::Instance().Resolve("Arial", fsItalic);
     EXPECT_EQ(arial.Family, "Liberation Sans");
     EXPECT_NE(arial.FilePath.find("LiberationSans-Italic.ttf"), std::string::npos);
+}
+
+// A face looks each code point up once and keeps the answer: whatever the order they are asked
+// in, and asked again, the glyphs are those the font's own charmap gives, found or missing, on
+// either side of a page of 256 code points and outside the BMP.
+TEST(FontFace, GlyphsAreTheCharmapsWhateverTheOrderAndHowOftenAsked) {
+    const char* const families[] = {"Times New Roman", "DejaVu Sans", "Symbola"};
+    const std::vector<char32_t> codePoints = {
+        0x0000,  U'A',    U'a',    0x00E9,  0x00FF,  0x0100,  0x0101,  0x021A,  0x0410,
+        0x20AC,  0xE000,  0xFFFD,  0xFFFF,  0x10000, 0x1D400, 0x1F600, 0x1F601, 0x10FFFF};
+    FontResolver& resolver = FontResolver::Instance();
+    for (const char* family : families) {
+        SCOPED_TRACE(family);
+        FontFace& face = resolver.Face(family, 0);
+        FtFacePtr own = resolver.OpenFace(face.Font());
+        std::vector<unsigned> expected;
+        for (char32_t c : codePoints)
+            expected.push_back(FT_Get_Char_Index(own.get(), c));
+        // The table holds letters the font has and letters it lacks.
+        EXPECT_NE(std::count(expected.begin(), expected.end(), 0u), 0);
+        EXPECT_NE(std::count(expected.begin(), expected.end(), 0u),
+                  static_cast<std::ptrdiff_t>(expected.size()));
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::size_t k = 0; k < codePoints.size(); ++k) {
+                const std::size_t i = pass == 0 ? k : codePoints.size() - 1 - k;
+                EXPECT_EQ(face.GlyphIndex(codePoints[i]), expected[i])
+                    << "U+" << std::hex << static_cast<unsigned>(codePoints[i]) << " pass " << pass;
+            }
+    }
 }
 
 } // namespace
