@@ -11,24 +11,33 @@
 #include "pdf/TfrxPDFFont.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace cf {
 namespace {
 
-std::string Hex4(std::uint16_t v) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(v));
-    return buffer;
+// Appends four uppercase hexadecimal digits.
+void AppendHex4(std::string& out, std::uint16_t v) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const char digits[4] = {kDigits[v >> 12], kDigits[(v >> 8) & 0xF], kDigits[(v >> 4) & 0xF],
+                            kDigits[v & 0xF]};
+    out.append(digits, 4);
 }
 
-// A code point as UTF-16 in hexadecimal: four digits, eight for a surrogate pair.
-std::string Utf16Hex(char32_t c) {
-    if (c < 0x10000) return Hex4(static_cast<std::uint16_t>(c));
+// Appends a code point as UTF-16 in hexadecimal: four digits, eight for a surrogate pair.
+void AppendUtf16Hex(std::string& out, char32_t c) {
+    if (c < 0x10000) return AppendHex4(out, static_cast<std::uint16_t>(c));
     c -= 0x10000;
-    return Hex4(static_cast<std::uint16_t>(0xD800 + (c >> 10))) +
-           Hex4(static_cast<std::uint16_t>(0xDC00 + (c & 0x3FF)));
+    AppendHex4(out, static_cast<std::uint16_t>(0xD800 + (c >> 10)));
+    AppendHex4(out, static_cast<std::uint16_t>(0xDC00 + (c & 0x3FF)));
+}
+
+// Appends an integer in decimal.
+void AppendInt(std::string& out, std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
 }
 
 // Tenths of a degree as degrees: whole values without a point, others with one decimal.
@@ -54,8 +63,13 @@ int PdfFontWriter::StemV(int weight) {
 
 std::string PdfFontWriter::WidthsLine(const TfrxPDFFont& font) {
     std::string line = "/W [ ";
-    for (std::size_t i = 0; i < font.UsedGlyphs.size(); ++i)
-        line += IntToStr(font.UsedGlyphs[i]) + " [" + IntToStr(font.GlyphWidths[i]) + "] ";
+    line.reserve(line.size() + font.UsedGlyphs.size() * 14 + 1);
+    for (std::size_t i = 0; i < font.UsedGlyphs.size(); ++i) {
+        AppendInt(line, font.UsedGlyphs[i]);
+        line += " [";
+        AppendInt(line, font.GlyphWidths[i]);
+        line += "] ";
+    }
     line += "]";
     return line;
 }
@@ -83,8 +97,14 @@ std::string PdfFontWriter::ToUnicodeCMap(const TfrxPDFFont& font, std::string_vi
     line("<0000> <FFFF>");
     line("endcodespacerange");
     line(IntToStr(static_cast<std::int64_t>(font.UsedGlyphs.size())) + " beginbfchar");
-    for (std::size_t i = 0; i < font.UsedGlyphs.size(); ++i)
-        line("<" + Hex4(font.UsedGlyphs[i]) + "> <" + Utf16Hex(font.GlyphUnicodes[i]) + ">");
+    text.reserve(text.size() + font.UsedGlyphs.size() * 20 + 128);
+    for (std::size_t i = 0; i < font.UsedGlyphs.size(); ++i) {
+        text += '<';
+        AppendHex4(text, font.UsedGlyphs[i]);
+        text += "> <";
+        AppendUtf16Hex(text, font.GlyphUnicodes[i]);
+        text += ">\r\n";
+    }
     line("endbfchar");
     line("endcmap");
     line("CMapName currentdict /CMap defineresource pop");
