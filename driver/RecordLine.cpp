@@ -8,11 +8,12 @@
 namespace cf {
 
 std::string ReadRecordLine(TextModeFile& file) {
-    std::array<char, kRecordBufferSize> buffer{};
-    file.ReadLine(buffer.data(), buffer.size()); // an empty file leaves the buffer zero
-    for (char& c : buffer)
-        if (c == '\0' || c == '\r' || c == '\n') c = ' ';
-    size_t begin = 0, end = buffer.size();
+    std::array<char, kRecordBufferSize> buffer;
+    // Only the bytes read are looked at: those after them would be blanks, and blanks are trimmed.
+    const size_t length = file.ReadLine(buffer.data(), buffer.size()) ? file.LineLength() : 0;
+    for (size_t i = 0; i < length; ++i)
+        if (buffer[i] == '\0' || buffer[i] == '\r' || buffer[i] == '\n') buffer[i] = ' ';
+    size_t begin = 0, end = length;
     auto isTrimmed = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     while (begin < end && isTrimmed(buffer[begin]))
         ++begin;

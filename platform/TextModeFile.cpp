@@ -68,6 +68,7 @@ int TextModeFile::NextByte() {
 
 bool TextModeFile::ReadLine(char* buffer, size_t size) {
     m_cut = false;
+    m_length = 0;
     if (size == 0) return false;
     size_t n = 0;
     bool ended = false;
@@ -86,6 +87,7 @@ bool TextModeFile::ReadLine(char* buffer, size_t size) {
     m_cut = !ended;
     if (n == 0) return false;
     buffer[n] = '\0';
+    m_length = n;
     return true;
 }
 

@@ -20,6 +20,8 @@ public:
     // True when the last ReadLine filled the buffer before the end of its line: the line was
     // cut, and its last letter may be incomplete.
     bool LineCut() const { return m_cut; }
+    // How many bytes the last ReadLine put into the buffer before its terminating zero.
+    size_t LineLength() const { return m_length; }
 
     // How much of a UTF-16 file is read: far more than any line the program reads.
     static constexpr size_t kDecodedLimit = 1 << 20;
@@ -44,6 +46,7 @@ private:
     bool m_ended = false;
     bool m_decoded = false;
     bool m_cut = false;
+    size_t m_length = 0;
     std::string m_text; // the converted text of a UTF-16 file
     size_t m_next = 0;
 };
