@@ -249,16 +249,16 @@ FontResolver::~FontResolver() {
     m_faces.clear(); // faces before the library
 }
 
-ResolvedFont FontResolver::Resolve(const std::string& family, TFontStyles style) {
+const ResolvedFont& FontResolver::Resolve(const std::string& family, TFontStyles style) {
     const TFontStyles wanted = style & (fsBold | fsItalic);
     std::lock_guard lock(m_mutex);
-    auto key = std::make_pair(family, wanted);
-    if (auto it = m_resolved.find(key); it != m_resolved.end()) return it->second;
+    if (auto it = m_resolved.find(std::make_pair(std::string_view(family), wanted));
+        it != m_resolved.end())
+        return it->second;
+    const auto key = std::make_pair(family, wanted);
     if (m_cache && !family.empty())
-        if (std::optional<ResolvedFont> kept = m_cache->Resolution(family, wanted)) {
-            m_resolved.emplace(key, *kept);
-            return *kept;
-        }
+        if (std::optional<ResolvedFont> kept = m_cache->Resolution(family, wanted))
+            return m_resolved.emplace(key, std::move(*kept)).first->second;
 
     auto request = [&] {
         FcPatternPtr pattern(FcPatternCreate());
@@ -303,8 +303,7 @@ ResolvedFont FontResolver::Resolve(const std::string& family, TFontStyles style)
     const bool hinting = FcPatternGetBool(match.get(), FC_HINTING, 0, &on) != FcResultMatch || on;
     font.HintStyle = hinting ? PatternInt(match.get(), FC_HINT_STYLE, FC_HINT_FULL) : FC_HINT_NONE;
     if (quick && m_cache) m_cache->AddResolution(family, wanted, font);
-    m_resolved.emplace(key, font);
-    return font;
+    return m_resolved.emplace(key, std::move(font)).first->second;
 }
 
 std::optional<ResolvedFont> FontResolver::ResolveCovering(char32_t letter, TFontStyles style) {
@@ -384,7 +383,7 @@ FtFacePtr FontResolver::OpenFace(const ResolvedFont& font) {
 FontFace& FontResolver::Face(const ResolvedFont& font) {
     {
         std::lock_guard lock(m_mutex);
-        auto it = m_faces.find({font.FilePath, font.FaceIndex});
+        auto it = m_faces.find(std::make_pair(std::string_view(font.FilePath), font.FaceIndex));
         if (it != m_faces.end()) return *it->second;
     }
     // Stamped before it is read: the advances measured are those of this file.

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace cf {
@@ -44,8 +45,8 @@ public:
 
     // Only fsBold and fsItalic of `style` take part. A family that fontconfig does not know falls
     // back the way fontconfig's matching does (a default family); throws cf::Exception only when
-    // the system has no usable font at all.
-    ResolvedFont Resolve(const std::string& family, TFontStyles style);
+    // the system has no usable font at all. The resolution lives as long as the resolver.
+    const ResolvedFont& Resolve(const std::string& family, TFontStyles style);
 
     // The shared face of a resolved font, or of a family and style; it lives as long as the
     // resolver. See FontFace for who may change its size.
@@ -99,9 +100,18 @@ private:
     std::unique_ptr<FontCache> m_cache;
     std::unique_ptr<FcConfig, ConfigDeleter> m_system;
     bool m_quickShared = false;
-    std::map<std::pair<std::string, TFontStyles>, ResolvedFont> m_resolved;
+    // Orders keys of a name and a number by the name's text, then the number: a name is looked
+    // up without being copied.
+    struct NameKeyLess {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            const int names = std::string_view(a.first).compare(std::string_view(b.first));
+            return names != 0 ? names < 0 : a.second < b.second;
+        }
+    };
+    std::map<std::pair<std::string, TFontStyles>, ResolvedFont, NameKeyLess> m_resolved;
     std::map<std::pair<char32_t, TFontStyles>, std::optional<ResolvedFont>> m_covering;
-    std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> m_faces;
+    std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>, NameKeyLess> m_faces;
 };
 
 } // namespace cf
