@@ -52,12 +52,6 @@ std::string Aes256EcbBlock(std::string_view key, std::string_view block) {
     return out;
 }
 
-std::string RandomBytes(std::size_t count) {
-    std::string out;
-    Call<&CryptoModuleCalls::RandomBytes>(count, out);
-    return out;
-}
-
 evp_cipher_ctx_st* AesCbcEncryptor::NewContext(std::string_view key, std::string_view iv) {
     evp_cipher_ctx_st* context = nullptr;
     Call<&CryptoModuleCalls::NewAesContext>(key, iv, context);

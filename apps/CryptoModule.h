@@ -37,7 +37,6 @@ struct CryptoModuleCalls {
                             std::string& out, std::string& error);
     bool (*Aes256EcbBlock)(std::string_view key, std::string_view block, std::string& out,
                            std::string& error);
-    bool (*RandomBytes)(std::size_t count, std::string& out, std::string& error);
     bool (*NewAesContext)(std::string_view key, std::string_view iv, evp_cipher_ctx_st*& out,
                           std::string& error);
     bool (*EncryptorUpdate)(AesCbcEncryptor& encryptor, const char* data, std::size_t length,

@@ -36,9 +36,6 @@ const CryptoModuleCalls kCalls{
     [](std::string_view key, std::string_view block, std::string& out, std::string& error) {
         return Guarded(error, [&] { out = Aes256EcbBlock(key, block); });
     },
-    [](std::size_t count, std::string& out, std::string& error) {
-        return Guarded(error, [&] { out = RandomBytes(count); });
-    },
     [](std::string_view key, std::string_view iv, evp_cipher_ctx_st*& out, std::string& error) {
         return Guarded(error, [&] { out = AesCbcEncryptor::NewContext(key, iv); });
     },

@@ -1,10 +1,9 @@
-// SHA-2 digests, AES and random bytes of the AES-256 security handler, over OpenSSL's libcrypto.
+// SHA-2 digests and AES of the AES-256 security handler, over OpenSSL's libcrypto.
 #include "pdf/crypto/PdfCrypto.h"
 
 #include <algorithm>
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include "platform/Exception.h"
 
@@ -18,6 +17,29 @@ const unsigned char* Bytes(std::string_view s) {
 // Turns a libcrypto status (1 is success) into an exception naming the call.
 void Check(int status, const char* call) {
     if (status != 1) throw Exception(std::string("Encryption failed: ") + call);
+}
+
+// The algorithms, fetched from the library's providers once: the key derivation hashes and
+// encrypts short strings a hundred times and more, and a fetch at each call costs more than the
+// work. Kept for the life of the process.
+const EVP_MD* Digest(int bits) {
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    static EVP_MD* const sha384 = EVP_MD_fetch(nullptr, "SHA384", nullptr);
+    static EVP_MD* const sha512 = EVP_MD_fetch(nullptr, "SHA512", nullptr);
+    const EVP_MD* md = bits == 512 ? sha512 : bits == 384 ? sha384 : sha256;
+    if (!md) throw Exception("Encryption failed: EVP_MD_fetch");
+    return md;
+}
+
+enum class Aes { Cbc128, Cbc256, Ecb256 };
+
+const EVP_CIPHER* Cipher(Aes kind) {
+    static EVP_CIPHER* const cbc128 = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    static EVP_CIPHER* const cbc256 = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    static EVP_CIPHER* const ecb256 = EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr);
+    const EVP_CIPHER* cipher = kind == Aes::Cbc128 ? cbc128 : kind == Aes::Cbc256 ? cbc256 : ecb256;
+    if (!cipher) throw Exception("Encryption failed: EVP_CIPHER_fetch");
+    return cipher;
 }
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
@@ -53,7 +75,7 @@ std::string AesNoPadding(const EVP_CIPHER* cipher, std::string_view key, std::st
 } // namespace
 
 std::string Sha2(int bits, std::string_view bytes) {
-    const EVP_MD* md = bits == 512 ? EVP_sha512() : bits == 384 ? EVP_sha384() : EVP_sha256();
+    const EVP_MD* md = Digest(bits);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     Check(EVP_Digest(bytes.data(), bytes.size(), digest, &size, md, nullptr), "EVP_Digest");
@@ -61,19 +83,11 @@ std::string Sha2(int bits, std::string_view bytes) {
 }
 
 std::string AesCbcNoPadding(std::string_view key, std::string_view iv, std::string_view bytes) {
-    const EVP_CIPHER* cipher = key.size() == 16 ? EVP_aes_128_cbc() : EVP_aes_256_cbc();
-    return AesNoPadding(cipher, key, iv, bytes);
+    return AesNoPadding(Cipher(key.size() == 16 ? Aes::Cbc128 : Aes::Cbc256), key, iv, bytes);
 }
 
 std::string Aes256EcbBlock(std::string_view key, std::string_view block) {
-    return AesNoPadding(EVP_aes_256_ecb(), key, {}, block);
-}
-
-std::string RandomBytes(std::size_t count) {
-    std::string out(count, '\0');
-    Check(RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)),
-          "RAND_bytes");
-    return out;
+    return AesNoPadding(Cipher(Aes::Ecb256), key, {}, block);
 }
 
 void AesCbcEncryptor::ContextDeleter::operator()(evp_cipher_ctx_st* context) const {
@@ -82,7 +96,7 @@ void AesCbcEncryptor::ContextDeleter::operator()(evp_cipher_ctx_st* context) con
 
 evp_cipher_ctx_st* AesCbcEncryptor::NewContext(std::string_view key, std::string_view iv) {
     CipherContext context = NewCipherContext();
-    Check(EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, Bytes(key), Bytes(iv)),
+    Check(EVP_EncryptInit_ex(context.get(), Cipher(Aes::Cbc256), nullptr, Bytes(key), Bytes(iv)),
           "EVP_EncryptInit_ex");
     return context.release();
 }

@@ -1,10 +1,13 @@
-// SHA-2 digests, AES and random bytes of the AES-256 security handler, over OpenSSL's libcrypto.
+// SHA-2 digests and AES of the AES-256 security handler, over OpenSSL's libcrypto, and its random
+// bytes.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/RandomBytes.h"
 
 struct evp_cipher_ctx_st;
 
@@ -19,8 +22,13 @@ std::string AesCbcNoPadding(std::string_view key, std::string_view iv, std::stri
 // AES-256 of one 16-byte block in ECB mode.
 std::string Aes256EcbBlock(std::string_view key, std::string_view block);
 
-// Bytes from the library's cryptographically secure generator.
-std::string RandomBytes(std::size_t count);
+// Bytes from the kernel's cryptographically secure generator: keys, salts and IVs need no
+// generator of the library's own, whose set-up costs more than the whole key derivation.
+inline std::string RandomBytes(std::size_t count) {
+    std::string out(count, '\0');
+    RandomBytes(out.data(), count);
+    return out;
+}
 
 // Encrypts everything written to it with AES-256 in CBC mode and PKCS#5 padding under one key:
 // the 16-byte IV first, then the cipher text, the last (padded) block when finished. Used by
