@@ -74,6 +74,10 @@ FontFace::~FontFace() {
 
 unsigned FontFace::GlyphIndex(char32_t codePoint) const {
     std::lock_guard lock(m_mutex);
+    return CachedGlyph(codePoint);
+}
+
+unsigned FontFace::CachedGlyph(char32_t codePoint) const {
     std::uint32_t* entry = nullptr;
     if (codePoint < 0x10000) {
         auto& page = m_glyphPages[codePoint >> 8];
@@ -141,14 +145,14 @@ FontFace* FontFace::Fallback(char32_t codePoint) {
 
 FontFace& FontFace::DrawingFace(char32_t codePoint) {
     std::lock_guard lock(m_mutex);
-    if (GlyphIndex(codePoint) != 0) return *this;
+    if (CachedGlyph(codePoint) != 0) return *this;
     FontFace* other = Fallback(codePoint);
     return other ? *other : *this;
 }
 
 bool FontFace::CanDraw(char32_t codePoint) {
     std::lock_guard lock(m_mutex);
-    return !DrawsLetter(codePoint) || GlyphIndex(codePoint) != 0 || Fallback(codePoint) != nullptr;
+    return !DrawsLetter(codePoint) || CachedGlyph(codePoint) != 0 || Fallback(codePoint) != nullptr;
 }
 
 int FontFace::EmPixels(int fontHeight) const {
@@ -199,7 +203,7 @@ int FontFace::CachedAdvance(SizeCache& size, char32_t codePoint) {
                 "FT_Set_Pixel_Sizes");
     }
     int advance = 0;
-    const FT_UInt glyph = GlyphIndex(codePoint);
+    const FT_UInt glyph = CachedGlyph(codePoint);
     // A letter drawn by another font advances as far as it does there. Not kept with this face's
     // advances: what another font draws follows the fonts installed, not this face's file.
     if (glyph == 0)

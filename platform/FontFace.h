@@ -93,6 +93,8 @@ private:
     static std::int32_t* AdvanceEntry(SizeCache& size, char32_t codePoint);
     // Under m_mutex: the other font's face for a letter this face has no glyph of, or nullptr.
     FontFace* Fallback(char32_t codePoint);
+    // Under m_mutex: GlyphIndex.
+    unsigned CachedGlyph(char32_t codePoint) const;
 
     FtFacePtr m_face;
     ResolvedFont m_font;
