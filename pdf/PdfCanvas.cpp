@@ -13,6 +13,7 @@
 #include "platform/Utf16.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include <cmath>
 #include <mutex>
@@ -69,7 +70,9 @@ void PdfCanvas::AppendNumber(double v) {
 }
 
 void PdfCanvas::AppendInt(long v) {
-    m_line += IntToStr(v);
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, v);
+    m_line.append(digits, result.ptr);
 }
 
 void PdfCanvas::EndText() {
