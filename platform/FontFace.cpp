@@ -190,6 +190,11 @@ std::int32_t* FontFace::AdvanceEntry(SizeCache& size, char32_t codePoint) {
 }
 
 int FontFace::CachedAdvance(SizeCache& size, char32_t codePoint) {
+    // A BMP letter measured before is answered from its page directly.
+    if (codePoint < 0x10000)
+        if (const auto& page = size.Pages[codePoint >> 8])
+            if (const std::int32_t advance = (*page)[codePoint & 0xFF]; advance >= 0)
+                return advance;
     std::int32_t* entry = AdvanceEntry(size, codePoint);
     if (*entry >= 0) return *entry;
 
