@@ -491,10 +491,9 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
                 current -= static_cast<double>(shift);
             }
             const auto glyph = static_cast<unsigned>(g);
-            m_line += kHex[(glyph >> 12) & 0xF];
-            m_line += kHex[(glyph >> 8) & 0xF];
-            m_line += kHex[(glyph >> 4) & 0xF];
-            m_line += kHex[glyph & 0xF];
+            const char digits[4] = {kHex[(glyph >> 12) & 0xF], kHex[(glyph >> 8) & 0xF],
+                                    kHex[(glyph >> 4) & 0xF], kHex[glyph & 0xF]};
+            m_line.append(digits, 4);
             current += record->RecordedWidth(static_cast<std::uint16_t>(glyph));
             anyGlyph = true;
         }
