@@ -17,6 +17,8 @@ public:
     TfrxHTMLTag& Last() { return m_items.back(); }
 
     void Add(const TfrxHTMLTag& tag) { m_items.push_back(tag); }
+    // Room for `count` records in all, so that adding up to that many allocates nothing.
+    void Reserve(int count) { m_items.reserve(static_cast<size_t>(count)); }
     void Clear() { m_items.clear(); }
     // Moves the records from `first` on to the end of `target`.
     void MoveTail(int first, TfrxHTMLTags& target);

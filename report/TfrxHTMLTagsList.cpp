@@ -178,6 +178,7 @@ void TfrxHTMLTagsList::AddRecord() {
     if (!m_recordsKept) return;
     if (m_startNewLine || m_lines.empty()) {
         m_lines.push_back(std::make_unique<TfrxHTMLTags>());
+        m_lines.back()->Reserve(m_lineRecords);
         m_startNewLine = false;
     }
     m_lines.back()->Add(tag);
@@ -284,6 +285,8 @@ int TfrxHTMLTagsList::TagAt(std::u16string_view line, size_t i) {
 }
 
 void TfrxHTMLTagsList::ExpandHTMLTags(std::u16string& line) {
+    // At most one record per unit of the line (one for an empty line).
+    m_lineRecords = line.size() < 1 ? 1 : static_cast<int>(line.size());
     size_t i = 0;
     while (i < line.size()) {
         if (AllowTags && line[i] == u'<') {
@@ -301,7 +304,7 @@ void TfrxHTMLTagsList::ExpandHTMLTags(std::u16string& line) {
     }
     if (line.empty()) {
         AddRecord();
-        line = u" ";
+        line.assign(1, u' ');
     }
 }
 
@@ -360,6 +363,7 @@ void TfrxHTMLTagsList::SplitLast(const std::vector<Cut>& cuts) {
         const int end = k < cuts.size() ? std::min(cuts[k].Start, count) : count;
         if (start >= end) break;
         auto part = std::make_unique<TfrxHTMLTags>();
+        part->Reserve(end - start + 1); // and a '-' the next cut may add
         for (int i = start; i < end; ++i)
             part->Add((*whole)[i]);
         if (k > 0) {

@@ -95,6 +95,8 @@ private:
     bool m_recordsKept = true;
     bool m_hasLast = false;
     TfrxHTMLTag m_last;
+    // The most records the line being expanded can add: room a new line list is made with.
+    int m_lineRecords = 1;
 };
 
 } // namespace cf
