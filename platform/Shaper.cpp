@@ -57,13 +57,15 @@ struct Shaper::Kept {
     std::unique_ptr<hb_face_t, HbFaceDeleter> Face;
     std::unique_ptr<hb_font_t, HbFontDeleter> Font;
     // Runs shaped so far, keyed by direction, script and text (a form's fixed text recurs in
-    // every document a process makes); emptied when it grows past kKeptRuns.
+    // every document a process makes). When they reach kKeptRuns, those not asked for again
+    // since the last time go (a record's own words, which a bulk run brings anew each time), and
+    // all of them if that leaves too many: a worker's memory does not grow with its records.
     std::unordered_map<std::u16string, ShapedRun> Runs;
 };
 
 namespace {
 
-constexpr std::size_t kKeptRuns = 4096;
+constexpr std::size_t kKeptRuns = 1024;
 
 std::mutex& KeptMutex() {
     static std::mutex mutex;
@@ -206,8 +208,10 @@ int Shaper::Shape(std::u16string_view run, const ScriptAnalysis& analysis,
     m_key.append(run);
     {
         std::lock_guard lock(KeptMutex());
-        if (auto it = m_kept->Runs.find(m_key); it != m_kept->Runs.end())
+        if (auto it = m_kept->Runs.find(m_key); it != m_kept->Runs.end()) {
+            it->second.Reused = true;
             return Copy(it->second, glyphs, advances, clusters);
+        }
     }
     hb_buffer_t* buffer = m_buffer.get();
     hb_buffer_clear_contents(buffer);
@@ -238,7 +242,12 @@ int Shaper::Shape(std::u16string_view run, const ScriptAnalysis& analysis,
     }
     const int written = Copy(shaped, glyphs, advances, clusters);
     std::lock_guard lock(KeptMutex());
-    if (m_kept->Runs.size() >= kKeptRuns) m_kept->Runs.clear();
+    if (m_kept->Runs.size() >= kKeptRuns) {
+        std::erase_if(m_kept->Runs, [](const auto& kept) { return !kept.second.Reused; });
+        if (m_kept->Runs.size() >= kKeptRuns / 2) m_kept->Runs.clear();
+        for (auto& kept : m_kept->Runs)
+            kept.second.Reused = false;
+    }
     m_kept->Runs.emplace(m_key, std::move(shaped));
     return written;
 }

@@ -64,6 +64,8 @@ private:
         std::vector<std::uint16_t> Glyphs;
         std::vector<std::int32_t> Advances;
         std::vector<std::uint32_t> Clusters;
+        // Asked for again since the kept runs were last thinned.
+        bool Reused = false;
     };
     struct Kept;
     static int Copy(const ShapedRun& shaped, std::span<std::uint16_t> glyphs,

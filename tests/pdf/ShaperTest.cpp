@@ -188,6 +188,25 @@ TEST_F(ShaperShapeTest, ARunShapedAgainGivesTheSameGlyphs) {
               Shape(u"AV A", {0, HB_SCRIPT_LATIN}).Glyphs);
 }
 
+// A bulk run shapes each record's own words once and the form's fixed text again and again: the
+// kept runs are thinned many times over here, and every answer stays the first one.
+TEST_F(ShaperShapeTest, RunsStayRightWhileTheKeptRunsAreThinned) {
+    const std::u16string fixed = u"Subsemnatul declar";
+    const Result first = Shape(fixed, {0, HB_SCRIPT_LATIN});
+    for (int i = 0; i < 5000; ++i) {
+        const std::u16string once = u"Guarantor " + Utf8ToWide(std::to_string(i));
+        const Result shaped = Shape(once, {0, HB_SCRIPT_LATIN});
+        ASSERT_EQ(shaped.Glyphs.size(), once.size()) << i;
+        if (i % 97 == 0) {
+            const Result again = Shape(fixed, {0, HB_SCRIPT_LATIN});
+            ASSERT_EQ(again.Glyphs, first.Glyphs) << i;
+            ASSERT_EQ(again.Advances, first.Advances) << i;
+        }
+    }
+    EXPECT_EQ(Shape(u"Guarantor 17", {0, HB_SCRIPT_LATIN}).Glyphs,
+              Shape(u"Guarantor 17", {0, HB_SCRIPT_LATIN}).Glyphs);
+}
+
 TEST(ShaperTest, MissingFontFileIsAnError) {
     EXPECT_THROW(Shaper("/nonexistent/font.ttf", 0), cf::Exception);
 }
