@@ -469,12 +469,10 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
         double current = 0;
         long pen = 0; // device pixels
         const double perPixel = 1000.0 / em;
-        static constexpr char kHex[] = "0123456789ABCDEF";
         if (space >= 0) {
-            const auto glyph = static_cast<unsigned>(space);
-            for (int shift : {12, 8, 4, 0})
-                m_line += kHex[(glyph >> shift) & 0xF];
-            current += record->RecordedWidth(static_cast<std::uint16_t>(glyph));
+            const auto glyph = static_cast<std::uint16_t>(space);
+            AppendHex4(m_line, glyph);
+            current += record->RecordedWidth(glyph);
             anyGlyph = true;
         }
         for (std::size_t v = from; v < to; ++v) {
@@ -490,11 +488,9 @@ void PdfCanvas::TextOut(int x, int y, unsigned options, const TRect* clip, std::
                 m_line += '<';
                 current -= static_cast<double>(shift);
             }
-            const auto glyph = static_cast<unsigned>(g);
-            const char digits[4] = {kHex[(glyph >> 12) & 0xF], kHex[(glyph >> 8) & 0xF],
-                                    kHex[(glyph >> 4) & 0xF], kHex[glyph & 0xF]};
-            m_line.append(digits, 4);
-            current += record->RecordedWidth(static_cast<std::uint16_t>(glyph));
+            const auto glyph = static_cast<std::uint16_t>(g);
+            AppendHex4(m_line, glyph);
+            current += record->RecordedWidth(glyph);
             anyGlyph = true;
         }
         m_line += ">] TJ";

@@ -17,14 +17,6 @@
 namespace cf {
 namespace {
 
-// Appends four uppercase hexadecimal digits.
-void AppendHex4(std::string& out, std::uint16_t v) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    const char digits[4] = {kDigits[v >> 12], kDigits[(v >> 8) & 0xF], kDigits[(v >> 4) & 0xF],
-                            kDigits[v & 0xF]};
-    out.append(digits, 4);
-}
-
 // Appends a code point as UTF-16 in hexadecimal: four digits, eight for a surrogate pair.
 void AppendUtf16Hex(std::string& out, char32_t c) {
     if (c < 0x10000) return AppendHex4(out, static_cast<std::uint16_t>(c));

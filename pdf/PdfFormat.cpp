@@ -113,16 +113,17 @@ std::string ObjNumberRef(int n) {
     return IntToStr(n) + " 0 R";
 }
 
+void AppendHex4(std::string& out, std::uint16_t value) {
+    const char digits[4] = {kHexDigits[value >> 12], kHexDigits[(value >> 8) & 0xF],
+                            kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF]};
+    out.append(digits, 4);
+}
+
 std::string StrToHex(std::u16string_view text) {
     std::string out;
     out.reserve(text.size() * 4);
-    for (char16_t unit : text) {
-        auto u = static_cast<unsigned>(unit);
-        out.push_back(kHexDigits[(u >> 12) & 0xF]);
-        out.push_back(kHexDigits[(u >> 8) & 0xF]);
-        out.push_back(kHexDigits[(u >> 4) & 0xF]);
-        out.push_back(kHexDigits[u & 0xF]);
-    }
+    for (char16_t unit : text)
+        AppendHex4(out, unit);
     return out;
 }
 

@@ -23,6 +23,9 @@ std::string PrepXrefPos(std::int64_t offset);
 std::string ObjNumber(int n);
 std::string ObjNumberRef(int n);
 
+// Appends a 16-bit value (a glyph index, a UTF-16 unit) as four uppercase hexadecimal digits.
+void AppendHex4(std::string& out, std::uint16_t value);
+
 // Each UTF-16 unit as four uppercase hexadecimal digits, nothing between them.
 std::string StrToHex(std::u16string_view text);
 // "FEFF" followed by StrToHex of the text.
