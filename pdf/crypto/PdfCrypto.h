@@ -23,7 +23,7 @@ std::string AesCbcNoPadding(std::string_view key, std::string_view iv, std::stri
 std::string Aes256EcbBlock(std::string_view key, std::string_view block);
 
 // Bytes from the kernel's cryptographically secure generator: keys, salts and IVs need no
-// generator of the library's own, whose set-up costs more than the whole key derivation.
+// generator of the library's own, whose set-up costs almost as much as the key derivation.
 inline std::string RandomBytes(std::size_t count) {
     std::string out(count, '\0');
     RandomBytes(out.data(), count);
