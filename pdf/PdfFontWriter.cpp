@@ -177,15 +177,16 @@ void PdfFontWriter::WriteFont(TfrxPDFFont& font) {
     int cidSet = 0;
     std::string fontName = name;
     if (m_settings.EmbeddedFonts) {
-        font.GetFontFile();
+        // A subset is cut from the mapped font file; only when there is none (subsetting off,
+        // or the program cannot be subset) is the whole program read.
         std::optional<PdfFontSubset> subset;
-        if (m_settings.SubsetFonts && font.FontProgramSize > 0) {
-            subset = frxSubsetFont(font.FontProgram, font.FontProgramFaceIndex, font.UsedGlyphs);
-            if (subset) {
-                font.FontProgram = std::move(subset->Program);
-                font.FontProgramSize = static_cast<int>(font.FontProgram.size());
-                fontName = frxSubsetTag(name, font.UsedGlyphs) + "+" + name;
-            }
+        if (m_settings.SubsetFonts) subset = font.SubsetFontFile();
+        if (subset) {
+            font.FontProgram = std::move(subset->Program);
+            font.FontProgramSize = static_cast<int>(font.FontProgram.size());
+            fontName = frxSubsetTag(name, font.UsedGlyphs) + "+" + name;
+        } else {
+            font.GetFontFile();
         }
         if (font.FontProgramSize > 0) {
             program = NewObject();

@@ -17,7 +17,7 @@ namespace {
 // The default character of a font whose metrics could not be read.
 constexpr std::uint16_t kFallbackDefaultChar = 0x1F;
 
-bool IsSfntVersion(const std::vector<std::uint8_t>& b, std::size_t at) {
+bool IsSfntVersion(std::span<const std::uint8_t> b, std::size_t at) {
     if (b.size() < at + 4) return false;
     const std::uint32_t v = (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) |
                             (std::uint32_t(b[at + 2]) << 8) | std::uint32_t(b[at + 3]);
@@ -26,12 +26,16 @@ bool IsSfntVersion(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 // A font program that a CIDFontType2 font can carry: TrueType outlines, alone or in a collection
 // whose first face has them.
-bool IsTrueTypeProgram(const std::vector<std::uint8_t>& b) {
+bool IsTrueTypeProgram(std::span<const std::uint8_t> b) {
     if (IsSfntVersion(b, 0)) return true;
     if (b.size() < 16 || !std::equal(b.begin(), b.begin() + 4, "ttcf")) return false;
     const std::size_t first = (std::size_t(b[12]) << 24) | (std::size_t(b[13]) << 16) |
                               (std::size_t(b[14]) << 8) | std::size_t(b[15]);
     return IsSfntVersion(b, first);
+}
+
+bool IsCollectionFile(std::span<const std::uint8_t> b) {
+    return b.size() >= 12 && std::equal(b.begin(), b.begin() + 4, "ttcf");
 }
 
 } // namespace
@@ -117,6 +121,21 @@ void TfrxPDFFont::GetFontFile() {
     if (!data || !IsTrueTypeProgram(*data)) return;
     FontProgram = std::move(*data);
     FontProgramSize = static_cast<int>(FontProgram.size());
+}
+
+std::optional<PdfFontSubset> TfrxPDFFont::SubsetFontFile() {
+    FontProgramFaceIndex = 0;
+    if (!MeasureBitmap) return std::nullopt;
+    std::lock_guard lock(MeasureBitmap->Lock());
+    MeasureBitmap->SelectFont(FontCopy);
+    const Shaper* shaper = ShaperOfFace();
+    if (!shaper) return std::nullopt;
+    // The same program GetFontFile reads: the whole collection with the selected face's index,
+    // or the whole file.
+    const std::span<const std::uint8_t> file = shaper->FileBytes();
+    if (!IsTrueTypeProgram(file)) return std::nullopt;
+    if (IsCollectionFile(file)) FontProgramFaceIndex = MeasureBitmap->Selected().FaceIndex;
+    return frxSubsetFont(file, FontProgramFaceIndex, UsedGlyphs);
 }
 
 std::u16string TfrxPDFFont::RemapString(std::u16string_view text, bool rtl) {
@@ -275,10 +294,7 @@ TfrxPDFFont::Layout(std::vector<std::unique_ptr<TfrxPDFRun>> runs, bool /*rtl*/)
     return visual;
 }
 
-int TfrxPDFFont::GetGlyphs(PdfFontDevice& /*dc*/, const TfrxPDFRun& run,
-                           std::span<std::uint16_t> glyphs, std::span<std::int32_t> widths,
-                           int maxGlyphCount, bool /*rtl*/, std::span<std::uint32_t> clusters) {
-    if (maxGlyphCount <= 0 || run.RunText.empty()) return 0;
+Shaper* TfrxPDFFont::ShaperOfFace() {
     if (!ShapingCache && !m_shapingFailed) {
         // The shaping cache belongs to FontCopy's own face, also when its metrics came from
         // another family.
@@ -286,11 +302,18 @@ int TfrxPDFFont::GetGlyphs(PdfFontDevice& /*dc*/, const TfrxPDFRun& run,
             const ResolvedFont face = Face();
             ShapingCache = std::make_unique<Shaper>(face.FilePath, face.FaceIndex);
         } catch (const Exception&) {
-            // A font that cannot be shaped gives no glyphs, as a failed shaping call would.
             m_shapingFailed = true;
         }
     }
-    if (!ShapingCache) return 0;
+    return ShapingCache.get();
+}
+
+int TfrxPDFFont::GetGlyphs(PdfFontDevice& /*dc*/, const TfrxPDFRun& run,
+                           std::span<std::uint16_t> glyphs, std::span<std::int32_t> widths,
+                           int maxGlyphCount, bool /*rtl*/, std::span<std::uint32_t> clusters) {
+    if (maxGlyphCount <= 0 || run.RunText.empty()) return 0;
+    // A font that cannot be shaped gives no glyphs, as a failed shaping call would.
+    if (!ShaperOfFace()) return 0;
     const std::size_t room =
         std::min({static_cast<std::size_t>(maxGlyphCount), glyphs.size(), widths.size()});
     return ShapingCache->Shape(run.RunText, run.RunAnalysis, glyphs.first(room), widths.first(room),

@@ -3,6 +3,7 @@
 
 #include "pdf/PdfDocumentFont.h"
 #include "pdf/PdfFontDevice.h"
+#include "pdf/PdfFontSubset.h"
 #include "pdf/TfrxPDFRun.h"
 #include "platform/Font.h"
 #include "platform/OutlineMetrics.h"
@@ -39,6 +40,11 @@ public:
     // Reads the font program (the whole collection for a collection font, otherwise the whole
     // file) into FontProgram and FontProgramSize. A font that is not a TrueType font gets none.
     void GetFontFile();
+    // The program GetFontFile would read, cut down to UsedGlyphs (frxSubsetFont), taken from the
+    // font file as the record's shaping holds it mapped: the file is not copied. Sets
+    // FontProgramFaceIndex as GetFontFile does and leaves FontProgram alone; nullopt when the font
+    // has no TrueType program, cannot be shaped or cannot be subset.
+    std::optional<PdfFontSubset> SubsetFontFile();
 
     // The glyph string of one line: one UTF-16 unit per glyph index, left to right. Glyphs not
     // handed out before are recorded with their width and Unicode value.
@@ -109,6 +115,8 @@ private:
                       std::u16string_view text, std::span<const std::uint32_t> clusters);
     // The face the record's shaping and program come from.
     ResolvedFont Face() const;
+    // The record's shaper, made on first use; null when the font cannot be shaped.
+    Shaper* ShaperOfFace();
 
     bool m_shapingFailed = false;
     // Position + 1 of each glyph in UsedGlyphs, 0 for glyphs not handed out; indexed by glyph.

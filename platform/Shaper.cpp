@@ -114,6 +114,16 @@ Shaper::Shaper(const std::string& filePath, int faceIndex) {
 
 Shaper::~Shaper() = default;
 
+std::span<const std::uint8_t> Shaper::FileBytes() const {
+    // A face made from a blob gives that blob back; the face keeps its own reference.
+    hb_blob_t* blob = hb_face_reference_blob(m_face.get());
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob, &length);
+    hb_blob_destroy(blob);
+    if (!data) return {};
+    return {reinterpret_cast<const std::uint8_t*>(data), length};
+}
+
 std::vector<ScriptItem> Shaper::Itemize(std::u16string_view text, bool rtl, int maxItems) {
     std::vector<ScriptItem> items;
     if (text.empty()) return items;

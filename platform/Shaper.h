@@ -59,6 +59,10 @@ public:
     // Units per em of the font.
     int UnitsPerEm() const { return m_upem; }
 
+    // The bytes of the whole font file (a collection's included) as HarfBuzz holds them: mapped
+    // from the file, not copied, and valid as long as the shaper lives.
+    std::span<const std::uint8_t> FileBytes() const;
+
 private:
     struct ShapedRun {
         std::vector<std::uint16_t> Glyphs;

@@ -307,6 +307,29 @@ TEST_F(FontObjectsTest, RecordWithoutMetricsDescribesARegularFontOfZeroExtents) 
               std::string::npos);
 }
 
+// With subsetting on, a program that cannot be cut is embedded whole, under the family's own
+// name and without a CIDSet.
+TEST_F(FontObjectsTest, ProgramThatCannotBeSubsetIsEmbeddedWhole) {
+    const test::TempDir dir;
+    const std::string path = (dir.Path() / "junk.ttf").string();
+    const std::string bytes = std::string("\0\1\0\0", 4) + std::string(60, '\x7F');
+    test::WriteFile(path, bytes);
+    ResolvedFont face;
+    face.FilePath = path;
+    face.Family = "Test Face";
+    auto device = std::make_unique<NoMetrics>();
+    device->BindFace(face);
+    TfrxPDFFont font(TitleFont(), std::move(device));
+    font.BoundFace = face;
+    PdfFontWriteSettings settings{false, true, false, ""};
+    settings.SubsetFonts = true;
+    const std::string written = WriteFont(font, settings);
+    EXPECT_EQ(FindStream(m_sink.Bytes(), 5).Data, bytes);
+    EXPECT_NE(written.find("/FontName /Times#20New#20Roman,Bold\r\n"), std::string::npos);
+    EXPECT_EQ(written.find("/CIDSet"), std::string::npos);
+    EXPECT_EQ(m_xref.Count(), 9);
+}
+
 struct StemVCase {
     int Weight;
     int StemV;

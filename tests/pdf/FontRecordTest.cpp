@@ -4,6 +4,7 @@
 #include "pdf/PdfTestTools.h"
 #include "platform/CodePage.h"
 #include "platform/FontData.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +293,87 @@ TEST(FontRecordTest, FontFileOfACollectionIsTheCollection) {
     record.GetFontFile();
     EXPECT_TRUE(record.FontProgram.empty());
     EXPECT_EQ(record.FontProgramSize, 0);
+}
+
+// The subset cut from the font file the record shapes with is the one cut from the program
+// GetFontFile reads, of the record's own face: a memo font's, and a bound face that is the
+// second face of a collection.
+TEST(FontRecordTest, SubsetFontFileCutsTheProgramGetFontFileReads) {
+    const std::optional<ResolvedFont> hei = FontResolver::Instance().ResolveCovering(U'\u6587', 0);
+    ASSERT_TRUE(hei.has_value());
+    ASSERT_TRUE(FontData::Read(hei->FilePath, 1, FontData::kCollection).has_value())
+        << hei->FilePath << " is not a collection of two faces";
+    ResolvedFont mono = *hei;
+    mono.FaceIndex = 1;
+    struct Case {
+        const char* Name;
+        std::unique_ptr<TfrxPDFFont> Record;
+        std::u16string Text;
+        int FaceIndex;
+    };
+    Case cases[] = {
+        {"memo font", std::make_unique<TfrxPDFFont>(TitleFont()), u"CONSIMTAMANT \u0102\u0218", 0},
+        {"second face of a collection", std::make_unique<TfrxPDFFont>(mono), u"\u6587\u6CC9 AB", 1},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrxPDFFont& record = *c.Record;
+        record.RemapString(c.Text, false);
+        ASSERT_FALSE(record.UsedGlyphs.empty());
+        const std::optional<PdfFontSubset> subset = record.SubsetFontFile();
+        ASSERT_TRUE(subset.has_value());
+        EXPECT_TRUE(record.FontProgram.empty()); // nothing of the file is copied
+        EXPECT_EQ(record.FontProgramFaceIndex, c.FaceIndex);
+
+        record.GetFontFile();
+        ASSERT_GT(record.FontProgramSize, 0);
+        EXPECT_EQ(record.FontProgramFaceIndex, c.FaceIndex);
+        const std::optional<PdfFontSubset> expected =
+            frxSubsetFont(record.FontProgram, record.FontProgramFaceIndex, record.UsedGlyphs);
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_EQ(subset->Program, expected->Program);
+        EXPECT_EQ(subset->Glyphs, expected->Glyphs);
+    }
+}
+
+// A record bound to a file of the test's (its metrics are not asked for).
+std::unique_ptr<TfrxPDFFont> RecordOfFile(const std::string& path) {
+    ResolvedFont face;
+    face.FilePath = path;
+    face.Family = "Test Face";
+    auto device = std::make_unique<NoMetricsDevice>(false);
+    device->BindFace(face);
+    auto record = std::make_unique<TfrxPDFFont>(TitleFont(), std::move(device));
+    record->BoundFace = face;
+    return record;
+}
+
+// No subset comes from a file that is no TrueType program or cannot be cut; GetFontFile still
+// reads the whole program of one that is TrueType, which is then embedded as it is.
+TEST(FontRecordTest, NoSubsetOfWhatIsNoTrueTypeProgram) {
+    const test::TempDir dir;
+    const std::string sfnt = std::string("\0\1\0\0", 4) + std::string(60, '\x7F');
+    struct Case {
+        const char* Name;
+        std::optional<std::string> Bytes; // none: no file at all
+        bool WholeProgram;
+    } cases[] = {
+        {"CFF outlines", "OTTO" + std::string(60, '\0'), false},
+        {"TrueType header over junk", sfnt, true},
+        {"empty file", std::string(), false},
+        {"missing file", std::nullopt, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = (dir.Path() / ("face" + std::to_string(n++) + ".ttf")).string();
+        if (c.Bytes) test::WriteFile(path, *c.Bytes);
+        const std::unique_ptr<TfrxPDFFont> record = RecordOfFile(path);
+        EXPECT_FALSE(record->SubsetFontFile().has_value());
+        EXPECT_TRUE(record->FontProgram.empty());
+        record->GetFontFile();
+        EXPECT_EQ(record->FontProgramSize, c.WholeProgram ? static_cast<int>(c.Bytes->size()) : 0);
+    }
 }
 
 TEST(FontRecordTest, CleanupEmptiesTheRecord) {
