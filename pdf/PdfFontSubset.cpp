@@ -70,9 +70,12 @@ std::optional<PdfFontSubset> frxSubsetFont(std::span<const std::uint8_t> program
     PdfFontSubset result;
     result.Program.assign(reinterpret_cast<const std::uint8_t*>(data),
                           reinterpret_cast<const std::uint8_t*>(data) + length);
+    // The kept ids in ascending order: the search ends at the last one, not at the face's end.
     const hb_map_t* kept = hb_subset_plan_old_to_new_glyph_mapping(plan.get());
+    const unsigned population = hb_map_get_population(kept);
     const unsigned count = std::min(hb_face_get_glyph_count(face.get()), 0x10000u);
-    for (unsigned g = 0; g < count; ++g)
+    result.Glyphs.reserve(population);
+    for (unsigned g = 0; g < count && result.Glyphs.size() < population; ++g)
         if (hb_map_has(kept, g)) result.Glyphs.push_back(static_cast<std::uint16_t>(g));
     return result;
 }

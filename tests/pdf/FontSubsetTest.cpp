@@ -127,6 +127,12 @@ TEST(FontSubsetTest, KeepsTheUsedGlyphsUnderTheirIdsAndDropsTheOthers) {
         for (std::uint16_t g : glyphs)
             EXPECT_TRUE(std::binary_search(subset->Glyphs.begin(), subset->Glyphs.end(), g))
                 << "glyph " << g;
+        // Every glyph with an outline in the cut program is listed, the parts of composite
+        // glyphs too, up to the highest id.
+        for (unsigned g = 0; g < cut.GlyphCount(); ++g)
+            if (cut.Load(g).points > 0)
+                EXPECT_TRUE(std::binary_search(subset->Glyphs.begin(), subset->Glyphs.end(), g))
+                    << "glyph " << g;
     }
 }
 
