@@ -119,6 +119,9 @@ void PdfDeflateStage::Finish() {
 
 std::string frxDeflateStream(std::string_view source) {
     PdfMemorySink out;
+    // Room for what does not compress (stored blocks add a few bytes each), so that a large
+    // stream is not copied as its output grows.
+    out.Reserve(source.size() + source.size() / 256 + 64);
     PdfDeflateStage deflater(out);
     deflater.Write(source);
     deflater.Finish();

@@ -1,14 +1,20 @@
 // Baseline JPEG encoding of RGB bitmaps through libjpeg(-turbo), for inline images.
 #include "pdf/PdfJpegEncoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
+// The interfaces of the compressor's modules: the colour converter and the transform of the
+// encoding of a picture with white cells are wrapped to skip those cells.
+#include <jpegint.h>
 
 #include "pdf/PdfSink.h"
 #include "platform/Exception.h"
@@ -33,6 +39,8 @@ void ErrorExit(j_common_ptr info) {
 
 void SilentMessage(j_common_ptr, int) {}
 
+struct WhiteSkip;
+
 // The compressor and its destination: a buffer that is handed to the sink each time it is full,
 // so the JPEG's bytes go out as they are made, through memory that stays the same.
 struct JpegCompressor {
@@ -48,6 +56,8 @@ struct JpegCompressor {
     jpeg_destination_mgr Destination{};
     bool Created = false;
     PdfSink* Out = nullptr;
+    // The skipping of white cells, when the picture has them.
+    WhiteSkip* Skip = nullptr;
     // What the sink raised: it is raised again once the jump has left libjpeg's frames.
     std::exception_ptr Failure;
     unsigned char Buffer[64 * 1024];
@@ -87,57 +97,199 @@ void TermDestination(j_compress_ptr info) {
     Hand(c, sizeof c.Buffer - c.Destination.free_in_buffer);
 }
 
+
+// A row of MCUs is 16 pixel rows high and each MCU 16 pixels wide, as chroma is halved both ways.
+constexpr int kCell = 2 * DCTSIZE;
+
+// The skipping of white cells. libjpeg converts the colours of a row at a time and transforms the
+// blocks of an MCU at a time; the wrapped modules convert only the runs of cells that are not
+// white and give the blocks of white for the white cells. The samples of a white cell are left as
+// they were: the downsampling of a cell reads its own samples only, so no other cell sees them.
+// The last cell of a row and the last row of cells are made as they are (their edges are
+// extended from the picture's last pixels).
+struct WhiteSkip {
+    const JpegWhiteCells* Query = nullptr;
+    std::vector<std::uint8_t> White; // of the row of cells being made: 1 for a white cell
+    bool AnyWhite = false;
+    int Row = -1;                    // that row of cells
+    int LastRow = 0;
+    int Cells = 0;
+    void (*Convert)(j_compress_ptr, JSAMPARRAY, JSAMPIMAGE, JDIMENSION, int) = nullptr;
+    void (*Transform)(j_compress_ptr, jpeg_component_info*, JSAMPARRAY, JBLOCKROW, JDIMENSION,
+                      JDIMENSION, JDIMENSION) = nullptr;
+    JBLOCK WhiteBlock[MAX_COMPONENTS]{};
+
+    // Takes the white cells of row `row` of cells.
+    void StartRow(int row) {
+        Row = row;
+        AnyWhite = false;
+        if (row == LastRow) return;
+        (*Query)(row * kCell, White.data());
+        White[std::size_t(Cells) - 1] = 0;
+        AnyWhite = std::find(White.begin(), White.end(), 1) != White.end();
+    }
+};
+
+// The colour converter, on the runs of cells that are not white.
+void ConvertCells(j_compress_ptr info, JSAMPARRAY input, JSAMPIMAGE output, JDIMENSION outputRow,
+                  int rows) {
+    WhiteSkip& skip = *CompressorOf(info).Skip;
+    constexpr int kMostRows = 2 * DCTSIZE;
+    if (!skip.AnyWhite || rows > kMostRows || info->num_components > MAX_COMPONENTS)
+        return skip.Convert(info, input, output, outputRow, rows);
+    const JDIMENSION width = info->image_width;
+    JSAMPROW in[kMostRows];
+    JSAMPROW out[MAX_COMPONENTS][kMostRows];
+    JSAMPARRAY outs[MAX_COMPONENTS];
+    for (int c = 0; c < skip.Cells;) {
+        if (skip.White[std::size_t(c)]) {
+            ++c;
+            continue;
+        }
+        const int first = c;
+        while (c < skip.Cells && !skip.White[std::size_t(c)]) ++c;
+        // Runs start on 32 samples, where the converter's rows are aligned; what a run converts
+        // beyond its end, the next run converts again.
+        const JDIMENSION x0 = JDIMENSION(first * kCell) / 32 * 32;
+        const JDIMENSION x1 = std::min(width, JDIMENSION(c * kCell));
+        for (int r = 0; r < rows; ++r) in[r] = input[r] + std::size_t(x0) * info->input_components;
+        for (int k = 0; k < info->num_components; ++k) {
+            for (int r = 0; r < rows; ++r) out[k][r] = output[k][outputRow + JDIMENSION(r)] + x0;
+            outs[k] = out[k];
+        }
+        info->image_width = x1 - x0;
+        skip.Convert(info, in, outs, 0, rows);
+        info->image_width = width;
+    }
+}
+
+// The transform, giving the blocks of white in a white cell.
+void TransformCells(j_compress_ptr info, jpeg_component_info* component, JSAMPARRAY samples,
+                    JBLOCKROW blocks, JDIMENSION startRow, JDIMENSION startColumn,
+                    JDIMENSION count) {
+    WhiteSkip& skip = *CompressorOf(info).Skip;
+    const JDIMENSION cell = startColumn / JDIMENSION(component->MCU_sample_width);
+    if (skip.AnyWhite && cell < JDIMENSION(skip.Cells) && skip.White[cell]) {
+        for (JDIMENSION b = 0; b < count; ++b)
+            std::memcpy(blocks[b], skip.WhiteBlock[component->component_index], sizeof(JBLOCK));
+        return;
+    }
+    skip.Transform(info, component, samples, blocks, startRow, startColumn, count);
+}
+
+// Wraps the started compressor's colour converter and transform, and makes the blocks of white
+// with them (errors jump to c.Errors.Jump).
+void StartSkipping(JpegCompressor& c, WhiteSkip& skip, const JpegWhiteCells& query) {
+    jpeg_compress_struct& info = c.Info;
+    skip.Query = &query;
+    skip.Cells = static_cast<int>(info.MCUs_per_row);
+    skip.LastRow = static_cast<int>(info.total_iMCU_rows) - 1;
+    skip.White.assign(std::size_t(skip.Cells), 0);
+    skip.Convert = info.cconvert->color_convert;
+    skip.Transform = info.fdct->forward_DCT;
+    // A white pixel's samples, as the converter makes them, on 32 pixels (one converter step).
+    alignas(32) JSAMPLE white[32 * 4];
+    std::memset(white, 0xFF, sizeof white);
+    alignas(32) JSAMPLE converted[MAX_COMPONENTS][64];
+    JSAMPROW in = white;
+    JSAMPROW outRows[MAX_COMPONENTS];
+    JSAMPARRAY outs[MAX_COMPONENTS];
+    for (int k = 0; k < MAX_COMPONENTS; ++k) {
+        outRows[k] = converted[k];
+        outs[k] = &outRows[k];
+    }
+    const JDIMENSION width = info.image_width;
+    info.image_width = 32;
+    skip.Convert(&info, &in, outs, 0, 1);
+    info.image_width = width;
+    // Downsampling keeps a uniform sample as it is: the blocks of white are the transform of
+    // uniform samples.
+    for (int k = 0; k < info.num_components; ++k) {
+        alignas(32) JSAMPLE uniform[DCTSIZE][32];
+        JSAMPROW rows[DCTSIZE];
+        for (int r = 0; r < DCTSIZE; ++r) {
+            std::memset(uniform[r], converted[k][0], sizeof uniform[r]);
+            rows[r] = uniform[r];
+        }
+        skip.Transform(&info, &info.comp_info[k], rows, &skip.WhiteBlock[k], 0, 0, 1);
+    }
+    c.Skip = &skip;
+    info.cconvert->color_convert = ConvertCells;
+    info.fdct->forward_DCT = TransformCells;
+}
+
+void Encode(JpegCompressor& c, int width, int height, int quality, PdfSink& out,
+            JpegPixels layout, const JpegRows& rowAt, const JpegWhiteCells* whiteCells,
+            WhiteSkip& skip) {
+    c.Info.err = jpeg_std_error(&c.Errors.Base);
+    c.Errors.Base.error_exit = ErrorExit;
+    c.Errors.Base.emit_message = SilentMessage;
+    if (setjmp(c.Errors.Jump)) {
+        if (c.Failure) std::rethrow_exception(c.Failure);
+        throw Exception(std::string("JPEG encoding failed: ") + c.Errors.Message);
+    }
+
+    jpeg_create_compress(&c.Info);
+    c.Created = true;
+    c.Info.client_data = &c;
+    c.Out = &out;
+    c.Destination.init_destination = StartDestination;
+    c.Destination.empty_output_buffer = EmptyDestination;
+    c.Destination.term_destination = TermDestination;
+    c.Info.dest = &c.Destination;
+    c.Info.image_width = static_cast<JDIMENSION>(width);
+    c.Info.image_height = static_cast<JDIMENSION>(height);
+    // libjpeg-turbo reads 4-byte pixels itself: no row is converted to RGB first.
+    switch (layout) {
+    case JpegPixels::Rgb:
+        c.Info.input_components = 3;
+        c.Info.in_color_space = JCS_RGB;
+        break;
+    case JpegPixels::Bgrx:
+        c.Info.input_components = 4;
+        c.Info.in_color_space = JCS_EXT_BGRX;
+        break;
+    case JpegPixels::Xrgb:
+        c.Info.input_components = 4;
+        c.Info.in_color_space = JCS_EXT_XRGB;
+        break;
+    }
+    jpeg_set_defaults(&c.Info);
+    jpeg_set_quality(&c.Info, quality, TRUE);
+    jpeg_start_compress(&c.Info, TRUE);
+    // White cells are skipped where the MCUs are the cells they are given for, and each row of
+    // cells is made as a whole once its last pixel row is in (no smoothing, no context rows).
+    const bool skipping = whiteCells && c.Info.max_v_samp_factor * DCTSIZE == kCell &&
+                          c.Info.max_h_samp_factor * DCTSIZE == kCell &&
+                          !c.Info.downsample->need_context_rows && c.Info.total_iMCU_rows > 1;
+    if (skipping) StartSkipping(c, skip, *whiteCells);
+    while (c.Info.next_scanline < c.Info.image_height) {
+        const int y = static_cast<int>(c.Info.next_scanline);
+        if (skipping && y % kCell == 0) skip.StartRow(y / kCell);
+        // libjpeg takes non-const rows but only reads them, and is done with a row when
+        // jpeg_write_scanlines returns.
+        JSAMPROW row = const_cast<JSAMPROW>(rowAt(y));
+        jpeg_write_scanlines(&c.Info, &row, 1);
+    }
+    jpeg_finish_compress(&c.Info);
+}
+
 } // namespace
 
 void EncodeJpeg(int width, int height, int quality, PdfSink& out, JpegPixels layout,
                 const JpegRows& rowAt) {
+    EncodeJpeg(width, height, quality, out, layout, rowAt, nullptr);
+}
+
+void EncodeJpeg(int width, int height, int quality, PdfSink& out, JpegPixels layout,
+                const JpegRows& rowAt, const JpegWhiteCells& whiteCells) {
     if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         throw Exception("Cannot encode a picture of " + std::to_string(width) + " x " +
                         std::to_string(height) + " pixels as JPEG");
     const auto c = std::make_unique<JpegCompressor>();
-    c->Info.err = jpeg_std_error(&c->Errors.Base);
-    c->Errors.Base.error_exit = ErrorExit;
-    c->Errors.Base.emit_message = SilentMessage;
-    if (setjmp(c->Errors.Jump)) {
-        if (c->Failure) std::rethrow_exception(c->Failure);
-        throw Exception(std::string("JPEG encoding failed: ") + c->Errors.Message);
-    }
-
-    jpeg_create_compress(&c->Info);
-    c->Created = true;
-    c->Info.client_data = c.get();
-    c->Out = &out;
-    c->Destination.init_destination = StartDestination;
-    c->Destination.empty_output_buffer = EmptyDestination;
-    c->Destination.term_destination = TermDestination;
-    c->Info.dest = &c->Destination;
-    c->Info.image_width = static_cast<JDIMENSION>(width);
-    c->Info.image_height = static_cast<JDIMENSION>(height);
-    // libjpeg-turbo reads 4-byte pixels itself: no row is converted to RGB first.
-    switch (layout) {
-    case JpegPixels::Rgb:
-        c->Info.input_components = 3;
-        c->Info.in_color_space = JCS_RGB;
-        break;
-    case JpegPixels::Bgrx:
-        c->Info.input_components = 4;
-        c->Info.in_color_space = JCS_EXT_BGRX;
-        break;
-    case JpegPixels::Xrgb:
-        c->Info.input_components = 4;
-        c->Info.in_color_space = JCS_EXT_XRGB;
-        break;
-    }
-    jpeg_set_defaults(&c->Info);
-    jpeg_set_quality(&c->Info, quality, TRUE);
-    jpeg_start_compress(&c->Info, TRUE);
-    while (c->Info.next_scanline < c->Info.image_height) {
-        // libjpeg takes non-const rows but only reads them, and is done with a row when
-        // jpeg_write_scanlines returns.
-        JSAMPROW row = const_cast<JSAMPROW>(rowAt(static_cast<int>(c->Info.next_scanline)));
-        jpeg_write_scanlines(&c->Info, &row, 1);
-    }
-    jpeg_finish_compress(&c->Info);
+    WhiteSkip skip;
+    Encode(*c, width, height, quality, out, layout, rowAt, whiteCells ? &whiteCells : nullptr,
+           skip);
 }
 
 void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,

@@ -19,6 +19,8 @@ public:
     const std::string& Bytes() const { return m_bytes; }
     std::string TakeBytes() { return std::move(m_bytes); }
     void Clear() { m_bytes.clear(); }
+    // Makes room for `length` bytes in all without moving them again (the memory is not touched).
+    void Reserve(std::size_t length) { m_bytes.reserve(length); }
 
 private:
     std::string m_bytes;

@@ -1,6 +1,7 @@
 // The picture road: a view drawn by its own drawing code on a bitmap, embedded as inline JPEG.
 #include "pdf/PdfPageContent.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -70,10 +71,14 @@ void WritePicture(PdfPageContext& page, TfrxView& view, PdfViewEdges& edges) {
         const bool vector = dynamic_cast<TfrxCustomLineView*>(&view) != nullptr ||
                             dynamic_cast<TfrxShapeView*>(&view) != nullptr;
         // The bitmap's 32-bit pixels go to the encoder as they lie in memory, each row as it is
-        // made.
-        EncodeJpeg(width, height, vector ? 95 : 90, out,
-                   std::endian::native == std::endian::little ? JpegPixels::Bgrx : JpegPixels::Xrgb,
-                   [&bitmap](int row) { return bitmap->Row(row); });
+        // made; the cells that nothing was drawn on are known to be white without their pixels.
+        EncodeJpeg(
+            width, height, vector ? 95 : 90, out,
+            std::endian::native == std::endian::little ? JpegPixels::Bgrx : JpegPixels::Xrgb,
+            [&bitmap](int row) { return bitmap->Row(row); },
+            [&bitmap](int top, std::uint8_t* white) {
+                bitmap->WhiteCells(top, std::min(16, bitmap->Height() - top), 16, white);
+            });
         out.WriteLn("");
         out.WriteLn("EI");
         out.WriteLn("Q");

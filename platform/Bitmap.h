@@ -26,6 +26,11 @@ public:
     // call or the next painting. Reading the rows in order from the top costs least: a bitmap may
     // make its pixels a band of rows at a time, as they are read.
     virtual const std::uint8_t* Row(int y) = 0;
+    // Which cells across rows [top, top + rows), each `cell` pixels wide from the left edge, hold
+    // white pixels only as far as the bitmap knows without making them: sets white[c] to 1 for
+    // such a cell c, to 0 for the others (white has one entry per cell, the last one maybe
+    // narrower).
+    virtual void WhiteCells(int top, int rows, int cell, std::uint8_t* white) = 0;
 };
 
 // Paints `draw` on white pixel memory of that shape (the Qt canvas is one).

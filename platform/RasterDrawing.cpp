@@ -163,6 +163,19 @@ void RasterDrawing::RenderBand(int band, int height, std::uint8_t* pixels,
         Draw(m_parts[m_bandParts[k]], top, bottom, pixels, top, bytesPerLine);
 }
 
+void RasterDrawing::MarkCells(int band, int cell, int cells, std::uint8_t* white) const {
+    if (m_parts.empty()) return;
+    if (m_bandStart.empty()) IndexBands();
+    if (band < 0 || std::size_t(band) + 1 >= m_bandStart.size()) return;
+    for (std::size_t k = m_bandStart[std::size_t(band)]; k < m_bandStart[std::size_t(band) + 1];
+         ++k) {
+        const TRect& area = m_parts[m_bandParts[k]].Area;
+        const int first = std::max(area.Left, 0) / cell;
+        const int last = std::min((area.Right - 1) / cell, cells - 1);
+        if (first <= last) std::memset(white + first, 0, std::size_t(last - first + 1));
+    }
+}
+
 void RasterDrawing::RenderAll(int height, std::uint8_t* pixels, std::ptrdiff_t bytesPerLine) const {
     for (const Part& part : m_parts)
         Draw(part, 0, height, pixels, 0, bytesPerLine);

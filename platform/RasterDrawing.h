@@ -32,6 +32,9 @@ public:
     // Makes band `band` (rows band * kBandRows up to kBandRows further, at most `height`) white
     // and draws on it what falls there. `pixels` is the band's first row.
     void RenderBand(int band, int height, std::uint8_t* pixels, std::ptrdiff_t bytesPerLine) const;
+    // Sets white[c] to 0 for each cell c of `cells` across (`cell` pixels wide from the left
+    // edge) that a part drawn on band `band` reaches; the others it leaves as they are.
+    void MarkCells(int band, int cell, int cells, std::uint8_t* white) const;
     // Draws everything on pixels of `height` rows (which are not made white first).
     void RenderAll(int height, std::uint8_t* pixels, std::ptrdiff_t bytesPerLine) const;
 

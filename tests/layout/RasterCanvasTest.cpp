@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -252,6 +253,52 @@ TEST(RasterCanvas, LettersTheFontLacksAreDrawnAsOnTheQtCanvas) {
         EXPECT_LT(d.Mean, 0.05);
         EXPECT_LT(d.Strong, 0.0001);
     }
+}
+
+// The cells a bitmap calls white hold white pixels only, and every cell with ink is called not
+// white; a bitmap drawn on the full canvas knows no cell to be white.
+TEST(RasterCanvas, CellsCalledWhiteHoldNoInk) {
+    test::EnsureGuiApplication();
+    auto memos = test::MakeConsentMemos({});
+    for (auto& memo : memos) {
+        SCOPED_TRACE(memo->Name);
+        const int width = BitmapWidth(*memo), height = BitmapHeight(*memo);
+        const auto raster = MakeRasterBitmap(width, height, &CountingPainter);
+        raster->Paint(MemoDrawing(*memo));
+        const int cells = (width + 15) / 16;
+        long white = 0, inked = 0;
+        std::vector<std::uint8_t> called(std::size_t(cells) + 1, 7);
+        for (int top = 0; top < height; top += 16) {
+            const int rows = std::min(16, height - top);
+            std::vector<std::uint8_t> ink(std::size_t(cells), 0);
+            for (int y = top; y < top + rows; ++y)
+                for (int x = 0; x < width; ++x) {
+                    std::uint32_t word = 0;
+                    std::memcpy(&word, raster->Row(y) + x * 4, 4);
+                    if (word != 0xFFFFFFFFu) ink[std::size_t(x / 16)] = 1;
+                }
+            raster->WhiteCells(top, rows, 16, called.data());
+            EXPECT_EQ(called[std::size_t(cells)], 7) << "written past the last cell";
+            for (int c = 0; c < cells; ++c) {
+                ASSERT_LE(called[std::size_t(c)], 1);
+                if (ink[std::size_t(c)]) {
+                    EXPECT_EQ(called[std::size_t(c)], 0) << top << " " << c;
+                }
+                white += called[std::size_t(c)];
+                inked += ink[std::size_t(c)];
+            }
+        }
+        EXPECT_GT(white, 0);
+        EXPECT_GT(inked, 0);
+    }
+    const auto full = MakeRasterBitmap(64, 32, &CountingPainter);
+    full->Paint([](Canvas& c) {
+        c.SetBrush(clRed, CanvasBrush::Solid);
+        c.Ellipse({0, 0, 10, 10});
+    });
+    std::uint8_t called[4] = {7, 7, 7, 7};
+    full->WhiteCells(16, 16, 16, called);
+    EXPECT_EQ(std::vector<std::uint8_t>(called, called + 4), std::vector<std::uint8_t>(4, 0));
 }
 
 // A bitmap painted first on the raster canvas and then with a drawing that needs the full one

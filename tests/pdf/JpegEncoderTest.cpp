@@ -94,6 +94,68 @@ TEST(JpegEncoder, RowsAreAskedForInOrderAndNeededOnlyUntilTheNext) {
     }
 }
 
+// A white picture of 4-byte pixels (blue first) with dark marks in some 16 x 16 cells, and the
+// cells its marks leave white.
+struct MarkedPicture {
+    int Width, Height;
+    std::vector<std::uint8_t> Pixels;
+    std::vector<std::uint8_t> White; // per cell, rows of cells one after another
+    int Cells() const { return (Width + 15) / 16; }
+};
+
+MarkedPicture Marked(int width, int height, unsigned seed) {
+    MarkedPicture p{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0xFF),
+                    {}};
+    const int cells = p.Cells(), rows = (height + 15) / 16;
+    p.White.assign(std::size_t(cells) * rows, 1);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cells; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            if ((seed >> 16) % 3 != 0) continue; // a third of the cells get a mark
+            const int x = c * 16 + int(seed >> 8) % 16, y = r * 16 + int(seed >> 12) % 16;
+            if (x >= width || y >= height) continue;
+            std::uint8_t* pixel = &p.Pixels[(std::size_t(y) * width + x) * 4];
+            pixel[0] = 30, pixel[1] = std::uint8_t(seed >> 20), pixel[2] = 200;
+            p.White[std::size_t(r) * cells + c] = 0;
+        }
+    return p;
+}
+
+// Cells said to be white are spared their work and given the blocks of white: the JPEG is the
+// one of the pixels alone, in the inner cells and on the picture's right and bottom edges, and
+// when no cell is said to be white.
+TEST(JpegEncoder, CellsSaidToBeWhiteGiveTheJpegOfThePixels) {
+    for (const auto& [width, height] :
+         {std::pair{2123, 1297}, std::pair{2123, 275}, std::pair{33, 35}, std::pair{48, 32},
+          std::pair{17, 16}, std::pair{16, 17}, std::pair{7, 5}})
+        for (int quality : {90, 95}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " quality " +
+                         std::to_string(quality));
+            const MarkedPicture p = Marked(width, height, unsigned(width * 31 + height));
+            const auto rowAt = [&](int row) { return &p.Pixels[std::size_t(row) * width * 4]; };
+            PdfMemorySink plain;
+            EncodeJpeg(width, height, quality, plain, JpegPixels::Bgrx, rowAt);
+            PdfMemorySink skipped;
+            int asked = 0;
+            EncodeJpeg(width, height, quality, skipped, JpegPixels::Bgrx, rowAt,
+                       [&](int top, std::uint8_t* white) {
+                           EXPECT_EQ(top % 16, 0);
+                           ++asked;
+                           std::copy_n(&p.White[std::size_t(top / 16) * p.Cells()], p.Cells(),
+                                       white);
+                       });
+            EXPECT_TRUE(skipped.Bytes() == plain.Bytes())
+                << skipped.Bytes().size() << " bytes against " << plain.Bytes().size();
+            if (height > 16) {
+                EXPECT_GT(asked, 0);
+            }
+            PdfMemorySink none;
+            EncodeJpeg(width, height, quality, none, JpegPixels::Bgrx, rowAt,
+                       [&](int, std::uint8_t* white) { std::fill_n(white, p.Cells(), 0); });
+            EXPECT_TRUE(none.Bytes() == plain.Bytes());
+        }
+}
+
 // A sink that fails: its error comes out of the encoder as it was raised, whether the encoder's
 // buffer filled up or the last bytes were being written.
 class FailingSink : public PdfSink {
