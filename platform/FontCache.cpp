@@ -79,12 +79,8 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-} // namespace
-
-FileStamp FileStamp::Of(const std::string& path) {
-    struct stat st {};
+FileStamp StampOf(const struct stat& st) {
     FileStamp stamp;
-    if (::stat(path.c_str(), &st) != 0) return stamp;
     stamp.Exists = true;
     stamp.Modified = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     stamp.Changed = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
@@ -92,6 +88,20 @@ FileStamp FileStamp::Of(const std::string& path) {
     stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
     stamp.Device = static_cast<std::uint64_t>(st.st_dev);
     return stamp;
+}
+
+} // namespace
+
+FileStamp FileStamp::Of(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return StampOf(st);
+}
+
+FileStamp FileStamp::Of(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return {};
+    return StampOf(st);
 }
 
 std::string FontCache::DefaultPath() {

@@ -24,6 +24,8 @@ struct FileStamp {
     std::uint64_t Device = 0;
 
     static FileStamp Of(const std::string& path);
+    // The stamp of an open file.
+    static FileStamp Of(int fd);
     bool operator==(const FileStamp&) const = default;
 };
 

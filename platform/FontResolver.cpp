@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/FontCache.h"
 #include "platform/FontFace.h"
+#include "platform/FontFile.h"
 
 #include <ft2build.h>
 #include FT_DRIVER_H
@@ -371,8 +372,7 @@ std::optional<ResolvedFont> FontResolver::ResolveCovering(char32_t letter, TFont
 FtFacePtr FontResolver::OpenFace(const ResolvedFont& font) {
     std::lock_guard lock(m_mutex);
     FT_Face face = nullptr;
-    FtCheck(FT_New_Face(m_library.get(), font.FilePath.c_str(), font.FaceIndex, &face),
-            "FT_New_Face");
+    FtCheck(NewSharedFace(m_library.get(), font.FilePath, font.FaceIndex, &face), "FT_New_Face");
     FtFacePtr owned(face);
     // Symbol fonts have only the symbol charmap; FreeType then keeps that one selected.
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)

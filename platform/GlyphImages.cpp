@@ -2,6 +2,7 @@
 #include "platform/GlyphImages.h"
 
 #include "platform/FontFace.h"
+#include "platform/FontFile.h"
 #include "platform/FreeTypeHandles.h"
 
 #include <cstring>
@@ -94,9 +95,8 @@ GlyphImages::Size& GlyphImages::At(FontFace& fontFace, int emPixels) {
     if (!face) {
         const ResolvedFont& font = fontFace.Font();
         FT_Face handle = nullptr;
-        FtCheck(
-            FT_New_Face(m_library->Handle.get(), font.FilePath.c_str(), font.FaceIndex, &handle),
-            "FT_New_Face");
+        FtCheck(NewSharedFace(m_library->Handle.get(), font.FilePath, font.FaceIndex, &handle),
+                "FT_New_Face");
         auto made = std::make_unique<Face>();
         made->Handle.reset(handle);
         switch (font.HintStyle) {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/Exception.h"
+#include "platform/FontFile.h"
 #include "platform/Utf16.h"
 
 #include <fribidi.h>
@@ -82,7 +83,14 @@ Shaper::Shaper(const std::string& filePath, int faceIndex) {
             return k->Index == faceIndex && k->Path == filePath;
         });
         if (it == kept.end()) {
-            hb_blob_t* blob = hb_blob_create_from_file_or_fail(filePath.c_str());
+            // The mapping FreeType's faces of the file read too; the file itself when it
+            // cannot be mapped.
+            const std::span<const std::uint8_t> file = MapFontFile(filePath);
+            hb_blob_t* blob =
+                file.empty() ? hb_blob_create_from_file_or_fail(filePath.c_str())
+                             : hb_blob_create_or_fail(reinterpret_cast<const char*>(file.data()),
+                                                      static_cast<unsigned>(file.size()),
+                                                      HB_MEMORY_MODE_READONLY, nullptr, nullptr);
             if (!blob) throw Exception("Cannot read font file " + filePath);
             hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(std::max(faceIndex, 0)));
             hb_blob_destroy(blob); // the face holds its own reference
