@@ -21,6 +21,8 @@ packages=(
   clang libclang-rt-14-dev time
   locales
   dpkg-dev file
+  # scripts/build-harfbuzz.sh: HarfBuzz's source, and the static archives of what it draws on
+  curl xz-utils libpng-dev libbrotli-dev libpcre2-dev
   # scripts/bench.sh: the whole-process timer and the cairo + Pango peer it builds
   hyperfine libcairo2-dev libpango1.0-dev
   nodejs
@@ -75,3 +77,10 @@ if [ ! -f "$pdfjs_dir/node_modules/pdfjs-dist/legacy/build/pdf.mjs" ]; then
   "${sudo_cmd[@]}" npm install --prefix "$pdfjs_dir" --no-audit --no-fund --omit=optional \
     pdfjs-dist@4.10.38 >/dev/null
 fi
+
+# HarfBuzz as static archives for the batch front end (scripts/build-harfbuzz.sh). Without them
+# (no network, say) the build links the shared libraries and everything works as before, only
+# each run of the batch front end starts slower.
+scripts_dir=$(dirname "$0")
+"$scripts_dir/build-harfbuzz.sh" ||
+  echo "warning: HarfBuzz's static archives were not built; the batch front end links it shared" >&2

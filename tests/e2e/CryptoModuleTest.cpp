@@ -46,7 +46,7 @@ TEST_F(CryptoModule, OnlyAnAes256FileLoadsIt) {
             test::Run("/usr/bin/qpdf", {"--check", "--password=u", Out().string()});
         EXPECT_EQ(check.ExitCode, 0) << check.Stdout << check.Stderr;
 #ifndef CF_CRYPTO_LINKED
-        EXPECT_NE(run.Stderr.find("libfreetype.so"), std::string::npos)
+        EXPECT_NE(run.Stderr.find("libc.so.6"), std::string::npos)
             << "the loader named no libraries";
         EXPECT_EQ(Loaded(run), c.Loads);
 #endif

@@ -36,9 +36,14 @@ protected:
 TEST_F(QtCanvasModule, TheConsentFormIsDrawnWithoutQt) {
     const test::RunResult run = ExportNamingLibraries({});
     ExpectAForm(run);
-    EXPECT_TRUE(Loaded(run, "libfreetype.so")) << "the loader named no libraries";
+    EXPECT_TRUE(Loaded(run, "libc.so.6")) << "the loader named no libraries";
     EXPECT_FALSE(Loaded(run, "consentform-qt.so"));
     EXPECT_FALSE(Loaded(run, "libQt6Gui.so"));
+#ifdef CF_STATIC_TEXT
+    for (const char* library : {"libharfbuzz.so", "libharfbuzz-subset.so", "libfreetype.so",
+                                "libglib-2.0.so", "libpng16.so"})
+        EXPECT_FALSE(Loaded(run, library)) << library;
+#endif
 }
 #endif
 
