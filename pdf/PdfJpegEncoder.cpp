@@ -98,8 +98,9 @@ void TermDestination(j_compress_ptr info) {
 }
 
 
-// A row of MCUs is 16 pixel rows high and each MCU 16 pixels wide, as chroma is halved both ways.
-constexpr int kCell = 2 * DCTSIZE;
+// A row of MCUs is kJpegCell pixel rows high and each MCU kJpegCell pixels wide.
+constexpr int kCell = kJpegCell;
+static_assert(kCell == 2 * DCTSIZE);
 
 // The skipping of white cells. libjpeg converts the colours of a row at a time and transforms the
 // blocks of an MCU at a time; the wrapped modules convert only the runs of cells that are not

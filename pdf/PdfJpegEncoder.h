@@ -17,10 +17,12 @@ enum class JpegPixels : unsigned char { Rgb, Bgrx, Xrgb };
 // stay valid only until the next row is asked for.
 using JpegRows = std::function<const std::uint8_t*(int row)>;
 
-// Which cells of 16 x 16 pixels (the JPEG's units of blocks, chroma being halved both ways) of
-// the 16 rows from `top` hold white pixels only: sets white[c] to 1 for such a cell c across, to 0
-// for the others and the ones it does not know (white has one entry per cell, the last one maybe
-// narrower).
+// The side in pixels of the JPEG's units of blocks (chroma being halved both ways).
+constexpr int kJpegCell = 16;
+
+// Which cells of kJpegCell x kJpegCell pixels of the kJpegCell rows from `top` hold white pixels
+// only: sets white[c] to 1 for such a cell c across, to 0 for the others and the ones it does not
+// know (white has one entry per cell, the last one maybe narrower).
 using JpegWhiteCells = std::function<void(int top, std::uint8_t* white)>;
 
 // Encodes height rows of width pixels as a baseline JPEG of three 8-bit components (RGB) at the

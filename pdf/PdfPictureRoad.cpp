@@ -77,7 +77,8 @@ void WritePicture(PdfPageContext& page, TfrxView& view, PdfViewEdges& edges) {
             std::endian::native == std::endian::little ? JpegPixels::Bgrx : JpegPixels::Xrgb,
             [&bitmap](int row) { return bitmap->Row(row); },
             [&bitmap](int top, std::uint8_t* white) {
-                bitmap->WhiteCells(top, std::min(16, bitmap->Height() - top), 16, white);
+                bitmap->WhiteCells(top, std::min(kJpegCell, bitmap->Height() - top), kJpegCell,
+                                   white);
             });
         out.WriteLn("");
         out.WriteLn("EI");

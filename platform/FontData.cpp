@@ -1,10 +1,9 @@
 // Reading font files and their sfnt tables, with the collection header taken into account.
 #include "platform/FontData.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
+#include "platform/FontFile.h"
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <span>
 
@@ -13,43 +12,16 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-// A font file mapped read-only while its bytes are copied out: only the pages of what is asked
-// for are read, and nothing is read twice.
-class MappedFile {
-public:
-    explicit MappedFile(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            m_size = static_cast<std::size_t>(st.st_size);
-            m_readable = true;
-            if (m_size > 0) {
-                void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
-                if (data == MAP_FAILED) {
-                    m_readable = false;
-                    m_size = 0;
-                } else {
-                    m_data = static_cast<const std::uint8_t*>(data);
-                }
-            }
-        }
-        ::close(fd);
-    }
-    ~MappedFile() {
-        if (m_data) ::munmap(const_cast<std::uint8_t*>(m_data), m_size);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    bool Readable() const { return m_readable; }
-    Bytes View() const { return {m_data, m_size}; }
-
-private:
-    const std::uint8_t* m_data = nullptr;
-    std::size_t m_size = 0;
-    bool m_readable = false;
-};
+// The file's bytes, through the process's one mapping of it (platform/FontFile.h): an empty
+// regular file is read as empty; a file that is not there, cannot be read or is no regular file
+// gives nothing.
+std::optional<Bytes> FileBytes(const std::string& path) {
+    const Bytes mapped = MapFontFile(path);
+    if (!mapped.empty()) return mapped;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) return Bytes{};
+    return std::nullopt;
+}
 
 std::uint32_t U32(Bytes b, std::size_t at) {
     return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) |
@@ -109,9 +81,9 @@ std::optional<std::vector<std::uint8_t>> Table(Bytes file, int faceIndex, std::u
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> FontData::ReadFile(const std::string& filePath) {
-    const MappedFile file(filePath);
-    if (!file.Readable()) return std::nullopt;
-    return Copy(file.View());
+    const std::optional<Bytes> file = FileBytes(filePath);
+    if (!file) return std::nullopt;
+    return Copy(*file);
 }
 
 std::optional<std::vector<std::uint8_t>> FontData::FromBytes(const std::vector<std::uint8_t>& file,
@@ -121,9 +93,9 @@ std::optional<std::vector<std::uint8_t>> FontData::FromBytes(const std::vector<s
 
 std::optional<std::vector<std::uint8_t>> FontData::Read(const std::string& filePath, int faceIndex,
                                                         std::uint32_t table) {
-    const MappedFile file(filePath);
-    if (!file.Readable()) return std::nullopt;
-    return Table(file.View(), faceIndex, table);
+    const std::optional<Bytes> file = FileBytes(filePath);
+    if (!file) return std::nullopt;
+    return Table(*file, faceIndex, table);
 }
 
 } // namespace cf

@@ -149,27 +149,28 @@ void RasterDrawing::IndexBands() const {
     }
 }
 
+std::span<const std::uint32_t> RasterDrawing::BandParts(int band) const {
+    if (m_parts.empty()) return {};
+    if (m_bandStart.empty()) IndexBands();
+    if (band < 0 || std::size_t(band) + 1 >= m_bandStart.size()) return {};
+    return std::span<const std::uint32_t>(m_bandParts)
+        .subspan(m_bandStart[std::size_t(band)],
+                 m_bandStart[std::size_t(band) + 1] - m_bandStart[std::size_t(band)]);
+}
+
 void RasterDrawing::RenderBand(int band, int height, std::uint8_t* pixels,
                                std::ptrdiff_t bytesPerLine) const {
     const int top = band * kBandRows, bottom = std::min(top + kBandRows, height);
     if (bottom <= top) return;
     // White is 0xFFFFFFFF whatever the byte order.
     std::memset(pixels, 0xFF, std::size_t(bytesPerLine) * std::size_t(bottom - top));
-    if (m_parts.empty()) return;
-    if (m_bandStart.empty()) IndexBands();
-    if (std::size_t(band) + 1 >= m_bandStart.size()) return;
-    for (std::size_t k = m_bandStart[std::size_t(band)]; k < m_bandStart[std::size_t(band) + 1];
-         ++k)
-        Draw(m_parts[m_bandParts[k]], top, bottom, pixels, top, bytesPerLine);
+    for (const std::uint32_t part : BandParts(band))
+        Draw(m_parts[part], top, bottom, pixels, top, bytesPerLine);
 }
 
 void RasterDrawing::MarkCells(int band, int cell, int cells, std::uint8_t* white) const {
-    if (m_parts.empty()) return;
-    if (m_bandStart.empty()) IndexBands();
-    if (band < 0 || std::size_t(band) + 1 >= m_bandStart.size()) return;
-    for (std::size_t k = m_bandStart[std::size_t(band)]; k < m_bandStart[std::size_t(band) + 1];
-         ++k) {
-        const TRect& area = m_parts[m_bandParts[k]].Area;
+    for (const std::uint32_t part : BandParts(band)) {
+        const TRect& area = m_parts[part].Area;
         const int first = std::max(area.Left, 0) / cell;
         const int last = std::min((area.Right - 1) / cell, cells - 1);
         if (first <= last) std::memset(white + first, 0, std::size_t(last - first + 1));

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace cf {
@@ -49,6 +50,9 @@ private:
     static void Draw(const Part& part, int from, int to, std::uint8_t* pixels, int first,
                      std::ptrdiff_t bytesPerLine);
     void IndexBands() const;
+    // The parts drawn on band `band`, in drawing order (indexes into m_parts); the index of the
+    // bands is made the first time.
+    std::span<const std::uint32_t> BandParts(int band) const;
 
     std::vector<Part> m_parts;
     // The parts of each band in drawing order: those of band b are m_bandParts[m_bandStart[b]]
