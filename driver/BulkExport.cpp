@@ -7,6 +7,7 @@
 #include "driver/ConsentRun.h"
 #include "driver/OutputFormat.h"
 #include "driver/ReportErrors.h"
+#include "driver/StandardOutput.h"
 #include "driver/RecordText.h"
 #include "driver/Tdm.h"
 #include "pdf/PdfFileSink.h"
@@ -28,7 +29,6 @@
 #include <filesystem>
 #include <unordered_map>
 #include <fcntl.h>
-#include <iostream>
 #include <new>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -234,7 +234,7 @@ std::optional<RunError> ExportPreparedPage(Tdm& dm, OutputFormat& format,
             filter.FileName = fileName;
         else if (&filter != &dm.PdfExport())
             filter.FileName = WithExtension(dm.PdfExport().FileName, format.Extension());
-        filter.Stream = toStandardOutput ? &std::cout : nullptr;
+        filter.Stream = toStandardOutput ? &StandardOutputStream() : nullptr;
         filter.StreamFileOffset = toStandardOutput ? AppendedStandardOutputEnd() : -1;
         const int pageCount = report.PreviewPages().Count();
         if (SelectsNoPage(format, pageCount))

@@ -287,7 +287,7 @@ void EncodeJpeg(int width, int height, int quality, PdfSink& out, JpegPixels lay
     if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         throw Exception("Cannot encode a picture of " + std::to_string(width) + " x " +
                         std::to_string(height) + " pixels as JPEG");
-    const auto c = std::make_unique<JpegCompressor>();
+    const auto c = std::make_unique_for_overwrite<JpegCompressor>();
     WhiteSkip skip;
     Encode(*c, width, height, quality, out, layout, rowAt, whiteCells ? &whiteCells : nullptr,
            skip);

@@ -23,6 +23,8 @@ packages=(
   dpkg-dev file
   # scripts/build-harfbuzz.sh: HarfBuzz's source, and the static archives of what it draws on
   curl xz-utils libpng-dev libbrotli-dev libpcre2-dev
+  # scripts/build-isal.sh: ISA-L's source is assembled with nasm
+  nasm
   # scripts/bench.sh: the whole-process timer and the cairo + Pango peer it builds
   hyperfine libcairo2-dev libpango1.0-dev
   nodejs
@@ -84,3 +86,6 @@ fi
 scripts_dir=$(dirname "$0")
 "$scripts_dir/build-harfbuzz.sh" ||
   echo "warning: HarfBuzz's static archives were not built; the batch front end links it shared" >&2
+# ISA-L's deflate as a static archive likewise (scripts/build-isal.sh).
+"$scripts_dir/build-isal.sh" ||
+  echo "warning: ISA-L's static archive was not built; the batch front end links it shared" >&2

@@ -44,6 +44,9 @@ TEST_F(QtCanvasModule, TheConsentFormIsDrawnWithoutQt) {
                                 "libglib-2.0.so", "libpng16.so"})
         EXPECT_FALSE(Loaded(run, library)) << library;
 #endif
+#ifdef CF_STATIC_DEFLATE
+    EXPECT_FALSE(Loaded(run, "libisal.so"));
+#endif
 }
 #endif
 
