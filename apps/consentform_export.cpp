@@ -7,6 +7,7 @@
 #include "pdf/TfrxPDFExport.h"
 #include "platform/Exception.h"
 #include "platform/FontResolver.h"
+#include "platform/GlyphImages.h"
 
 #include "QtModule.h"
 
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
         const int code = RunExport(argc, argv);
         // What the run resolved and measured of its fonts serves the next run.
         cf::FontResolver::SaveCache();
+        cf::GlyphImages::SaveCache();
 #ifndef __SANITIZE_ADDRESS__
         // Every file the run wrote is closed, on the disk and under its name before its path was
         // printed; what is left is freeing memory and unloading libraries, which ending the

@@ -15,6 +15,7 @@
 #include "platform/DrivePath.h"
 #include "platform/Exception.h"
 #include "platform/FontResolver.h"
+#include "platform/GlyphImages.h"
 #include "report/TfrxPreviewPages.h"
 #include "report/frxParsePageNumbers.h"
 
@@ -528,6 +529,7 @@ std::vector<RecordOutcome> BulkExport::Run(const std::vector<std::string>& recor
             if (!parentGone) exporter.Commit();
         }
         FontResolver::SaveCache();
+        GlyphImages::SaveCache();
         std::fflush(nullptr);
         ::_exit(0); // the parent owns everything else the process holds
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 namespace cf {
@@ -21,11 +22,17 @@ struct GlyphImage {
 };
 
 // Glyphs are drawn as the system's font rendering settings say for the face (antialiasing, hint
-// style), with FreeType's own defaults for the hinting engine.
+// style), with FreeType's own defaults for the hinting engine. The images of each face and size
+// are kept in a file of the user's cache from one run to the next (see GlyphCacheFile.h): a
+// glyph found there is not drawn again.
 class GlyphImages {
 public:
     static GlyphImages& Instance();
     ~GlyphImages();
+
+    // Writes the files of the sizes that drew glyphs the files did not have (when the images
+    // were used at all).
+    static void SaveCache();
 
     // The images of one face at an em of a whole number of pixels.
     class Size;
@@ -43,6 +50,8 @@ private:
 
     std::mutex m_mutex;
     std::unique_ptr<Library> m_library;
+    std::string m_cacheFolder; // empty: no files
+    std::string m_renderer;    // the FreeType version and its properties from the environment
     std::unordered_map<const FontFace*, std::unique_ptr<Face>> m_faces;
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace cf {
@@ -46,10 +47,11 @@ TEST_F(BatchRun, SmallFontConfigurationDrawsAsTheSystemOne) {
     EXPECT_TRUE(contents[0] == contents[1]) << "the page content differs";
 }
 
-// What a run resolved and measured of its fonts is kept in the user's cache folder for the next
-// run, which then reads no fontconfig rules and measures nothing it kept. The file stays what it
-// was without the cache, on both roads, also when the cache file was damaged meanwhile.
-TEST_F(BatchRun, TheFontCacheGivesTheSamePageAsFreshLookups) {
+// What a run resolved and measured of its fonts, and the glyph images the picture road drew, are
+// kept in the user's cache folder for the next run, which then reads no fontconfig rules,
+// measures nothing it kept and draws no glyph it has. The file stays what it was without the
+// cache, on both roads, also when the cache files were damaged meanwhile.
+TEST_F(BatchRun, TheFontAndGlyphCachesGiveTheSamePageAsFreshLookups) {
     WriteRecord("ALFA IFN;\xC8\x98tefan \xC8\x9A\xC4\x83ranu-Popescu;01.02.2018\r\n");
     const fs::path cache = m_drive.Path() / "cache";
     const fs::path file = cache / "consentform" / "fonts";
@@ -59,14 +61,22 @@ TEST_F(BatchRun, TheFontCacheGivesTheSamePageAsFreshLookups) {
         SCOPED_TRACE(*road ? road : "picture road");
         fs::remove_all(cache);
         std::string contents[3];
+        const fs::path glyphs = cache / "consentform" / "glyphs";
         for (int i = 0; i < 3; ++i) {
-            if (i == 2) test::WriteFile(file, "consentform font cache 1\nenvironment\t");
+            if (i == 2) {
+                test::WriteFile(file, "consentform font cache 1\nenvironment\t");
+                // The picture road drew its glyphs once; each file of them now cut short.
+                if (fs::exists(glyphs))
+                    for (const auto& kept : fs::directory_iterator(glyphs))
+                        fs::resize_file(kept.path(), fs::file_size(kept.path()) / 2);
+            }
             const fs::path pdf = m_drive.Path() / ("form" + std::to_string(i) + ".pdf");
             std::vector<std::string> args = {"-o", pdf.string()};
             if (*road) args.push_back(road);
             auto r = test::Run(CF_EXPORT_EXE, args, env);
             ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
             ASSERT_TRUE(fs::is_regular_file(file)) << "run " << i;
+            EXPECT_EQ(fs::exists(glyphs) && !fs::is_empty(glyphs), !*road) << "run " << i;
             auto content = test::Run("/usr/bin/qpdf", {"--show-object=2", "--filtered-stream-data",
                                                        pdf.string()});
             ASSERT_EQ(content.ExitCode, 0) << content.Stderr;
@@ -78,6 +88,19 @@ TEST_F(BatchRun, TheFontCacheGivesTheSamePageAsFreshLookups) {
         const std::string kept = test::ReadFile(file);
         EXPECT_NE(kept.find("\tTimes New Roman\t"), std::string::npos) << kept.substr(0, 200);
         EXPECT_NE(kept.find("LiberationSerif-Italic.ttf\t0\t108\t"), std::string::npos);
+        if (*road) continue;
+        // The glyphs are the kept ones: with the last pixels of each file made blank (the files
+        // staying whole), the page is another.
+        for (const auto& kept : fs::directory_iterator(glyphs)) {
+            std::string bytes = test::ReadFile(kept.path());
+            std::fill(bytes.end() - 64, bytes.end(), '\0');
+            test::WriteFile(kept.path(), bytes);
+        }
+        const fs::path pdf = m_drive.Path() / "blanked.pdf";
+        ASSERT_EQ(test::Run(CF_EXPORT_EXE, {"-o", pdf.string()}, env).ExitCode, 0);
+        auto content = test::Run("/usr/bin/qpdf", {"--show-object=2", "--filtered-stream-data",
+                                                   pdf.string()});
+        EXPECT_TRUE(content.Stdout != contents[0]) << "the run drew the glyphs afresh";
     }
 }
 
