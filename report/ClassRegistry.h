@@ -37,13 +37,15 @@ public:
     // Every property, ancestors' first, in registration order.
     std::vector<const PropertyInfo*> Properties() const;
 
-    // Adds a property whose accessors take the concrete class T.
-    template <class T>
-    void Add(std::string name, std::function<DesignValue(const T&)> get,
-             std::function<void(T&, const DesignValue&)> set) {
+    // Adds a property whose accessors take the concrete class T. The accessors are kept as they
+    // are (not wrapped in functions of their own), so that registering the classes at start
+    // allocates little.
+    template <class T, class Get, class Set> void Add(std::string name, Get get, Set set) {
         m_properties.push_back(PropertyInfo{
             std::move(name),
-            [get](const TPersistentObject& o) { return get(static_cast<const T&>(o)); },
+            [get](const TPersistentObject& o) -> DesignValue {
+                return get(static_cast<const T&>(o));
+            },
             [set](TPersistentObject& o, const DesignValue& v) { set(static_cast<T&>(o), v); }});
     }
 
