@@ -1,9 +1,9 @@
 // The font cache file: a few lines of tab-separated fields, read whole and written whole.
 #include "platform/FontCache.h"
 
-#include <fcntl.h>
+#include "platform/CacheFiles.h"
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -70,15 +70,6 @@ bool Storable(std::string_view text) {
     return text.find_first_of("\t\n") == std::string_view::npos;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 FileStamp StampOf(const struct stat& st) {
     FileStamp stamp;
     stamp.Exists = true;
@@ -105,37 +96,16 @@ FileStamp FileStamp::Of(int fd) {
 }
 
 std::string FontCache::DefaultPath() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/') return std::string(cache) + "/consentform/fonts";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.cache/consentform/fonts";
-    return {};
+    const std::string folder = CacheFolder();
+    return folder.empty() ? folder : folder + "/fonts";
 }
 
 FontCache::FontCache(std::string path, std::string environment, std::string engine)
-    : m_path(std::move(path)), m_environment(std::move(environment)), m_engine(std::move(engine)) {
-}
+    : m_path(std::move(path)), m_environment(std::move(environment)), m_engine(std::move(engine)) {}
 
 bool FontCache::Load() {
-    if (m_path.empty()) return false;
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     std::string text;
-    struct stat st {};
-    bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                static_cast<std::size_t>(st.st_size) <= kMaxFileSize;
-    if (read) {
-        text.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        read = done == text.size();
-    }
-    ::close(fd);
-    if (!read || !Parse(text)) {
+    if (!ReadCacheFile(m_path, kMaxFileSize, text) || !Parse(text)) {
         m_witnesses.clear();
         m_resolved.clear();
         m_measured.clear();
@@ -251,7 +221,8 @@ FontCache::Advances(const std::string& file, int faceIndex, const FileStamp& sta
          it != m_measured.end() && std::get<0>(it->first) == file &&
          std::get<1>(it->first) == faceIndex;
          ++it)
-        if (it->second.Stamp == stamp) found.emplace_back(std::get<2>(it->first), &it->second.Advances);
+        if (it->second.Stamp == stamp)
+            found.emplace_back(std::get<2>(it->first), &it->second.Advances);
     return found;
 }
 
@@ -292,23 +263,8 @@ std::string FontCache::Serialise() const {
 
 bool FontCache::Save() {
     if (!m_changed || m_path.empty()) return true;
-    const std::size_t slash = m_path.rfind('/');
-    if (slash == std::string::npos || slash == 0) return false;
-    // The folder and its parent (~/.cache) as the XDG rules say: private to the user.
-    const std::string folder = m_path.substr(0, slash);
-    const std::size_t parentSlash = folder.rfind('/');
-    if (parentSlash != std::string::npos && parentSlash > 0)
-        ::mkdir(folder.substr(0, parentSlash).c_str(), 0700);
-    ::mkdir(folder.c_str(), 0700);
-    std::string temporary = m_path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    // Another process may write the same file at once: each renames a whole file of its own.
-    const bool written = WriteAll(fd, Serialise());
-    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), m_path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
+    // The file's folder and the cache folder above it (~/.cache).
+    if (!WriteCacheFile(m_path, Serialise(), 2)) return false;
     m_changed = false;
     return true;
 }

@@ -1,14 +1,10 @@
 // The glyph image file: a header line, the key, a table of the glyphs and their pixels.
 #include "platform/GlyphCacheFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/CacheFiles.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace cf {
@@ -51,35 +47,6 @@ private:
     bool m_ok = true;
 };
 
-bool ReadWhole(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                static_cast<std::size_t>(st.st_size) <= kMaxFileSize;
-    if (read) {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        read = done == bytes.size();
-    }
-    ::close(fd);
-    return read;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 template <typename T> void Append(std::string& out, const T& value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
@@ -87,11 +54,8 @@ template <typename T> void Append(std::string& out, const T& value) {
 } // namespace
 
 std::string GlyphCacheFolder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/') return std::string(cache) + "/consentform/glyphs";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.cache/consentform/glyphs";
-    return {};
+    const std::string folder = CacheFolder();
+    return folder.empty() ? folder : folder + "/glyphs";
 }
 
 std::string GlyphCachePath(const std::string& folder, std::string_view place) {
@@ -109,7 +73,7 @@ std::string GlyphCachePath(const std::string& folder, std::string_view place) {
 bool ReadGlyphCache(const std::string& path, std::string_view key, std::size_t glyphs,
                     std::vector<std::unique_ptr<GlyphImage>>& images) {
     std::string bytes;
-    if (path.empty() || !ReadWhole(path, bytes)) return false;
+    if (!ReadCacheFile(path, kMaxFileSize, bytes)) return false;
     Reader in(bytes);
     std::uint32_t keyLength = 0, count = 0;
     if (!in.Skip(kHeader) || !in.Take(&keyLength, sizeof keyLength) || keyLength != key.size() ||
@@ -160,8 +124,6 @@ bool ReadGlyphCache(const std::string& path, std::string_view key, std::size_t g
 
 bool WriteGlyphCache(const std::string& path, std::string_view key,
                      const std::vector<std::unique_ptr<GlyphImage>>& images) {
-    const std::size_t slash = path.rfind('/');
-    if (path.empty() || slash == std::string::npos || slash == 0) return false;
     std::string bytes(kHeader);
     Append(bytes, static_cast<std::uint32_t>(key.size()));
     bytes.append(key);
@@ -181,23 +143,8 @@ bool WriteGlyphCache(const std::string& path, std::string_view key,
         bytes.append(reinterpret_cast<const char*>(image->Inked.get()),
                      std::size_t(image->Rows) * 2 * sizeof(std::uint16_t));
     }
-    // The folder, the program's folder above it and the cache folder (~/.cache), private to the
-    // user as the XDG rules say.
-    const std::string folder = path.substr(0, slash);
-    const std::string program = folder.substr(0, std::min(folder.rfind('/'), folder.size()));
-    const std::string cache = program.substr(0, std::min(program.rfind('/'), program.size()));
-    for (const std::string* made : {&cache, &program, &folder})
-        if (!made->empty()) ::mkdir(made->c_str(), 0700);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    // Another process may write the same file at once: each renames a whole file of its own.
-    const bool written = WriteAll(fd, bytes);
-    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    // The file's folder, the program's folder and the cache folder above them (~/.cache).
+    return WriteCacheFile(path, bytes, 3);
 }
 
 } // namespace cf

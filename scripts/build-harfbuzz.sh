@@ -10,23 +10,13 @@ set -euo pipefail
 
 version=$(dpkg-query -W -f='${Version}' libharfbuzz-dev) # such as 6.0.0+dfsg-3
 version=${version%+b[0-9]*}                                # a binary-only rebuild has the same source
-upstream=${version#*:}
-upstream=${upstream%-*}                                    # 6.0.0+dfsg
 dest=${CF_DEPS:-$HOME/.cache/consentform}/harfbuzz-$version
 [ -f "$dest/libharfbuzz.a" ] && [ -f "$dest/libharfbuzz-subset.a" ] && exit 0
 
-pool=${DEBIAN_POOL:-http://deb.debian.org/debian/pool/main}/h/harfbuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "building HarfBuzz $version as static archives into $dest" >&2
-curl -fsSL --retry 3 -o "$work/harfbuzz.dsc" "$pool/harfbuzz_${version#*:}.dsc"
-curl -fsSL --retry 3 -o "$work/harfbuzz.tar.xz" "$pool/harfbuzz_$upstream.orig.tar.xz"
-# The source package's own checksum of the tarball.
-sum=$(awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on && /\.orig\.tar\.xz$/ { print $1 }' \
-  "$work/harfbuzz.dsc")
-[ -n "$sum" ] || { echo "no checksum of the HarfBuzz source in its .dsc" >&2; exit 1; }
-echo "$sum  $work/harfbuzz.tar.xz" | sha256sum -c --quiet
-tar -xJf "$work/harfbuzz.tar.xz" -C "$work"
+"$(dirname "$0")/debian-source.sh" h/harfbuzz harfbuzz "$version" "$work"
 src=$(find "$work" -maxdepth 3 -path '*/src/harfbuzz.cc' -printf '%h\n' | head -1)
 [ -n "$src" ] || { echo "no src/harfbuzz.cc in the HarfBuzz source" >&2; exit 1; }
 

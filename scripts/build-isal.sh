@@ -10,23 +10,13 @@ set -euo pipefail
 
 version=$(dpkg-query -W -f='${Version}' libisal-dev) # such as 2.30.0-5
 version=${version%+b[0-9]*}                           # a binary-only rebuild has the same source
-upstream=${version#*:}
-upstream=${upstream%-*}                               # 2.30.0
 dest=${CF_DEPS:-$HOME/.cache/consentform}/isal-$version
 [ -f "$dest/libisal.a" ] && exit 0
 
-pool=${DEBIAN_POOL:-http://deb.debian.org/debian/pool/main}/libi/libisal
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "building ISA-L $version's deflate as a static archive into $dest" >&2
-curl -fsSL --retry 3 -o "$work/libisal.dsc" "$pool/libisal_${version#*:}.dsc"
-curl -fsSL --retry 3 -o "$work/libisal.tar.xz" "$pool/libisal_$upstream.orig.tar.xz"
-# The source package's own checksum of the tarball.
-sum=$(awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on && /\.orig\.tar\.xz$/ { print $1 }' \
-  "$work/libisal.dsc")
-[ -n "$sum" ] || { echo "no checksum of the ISA-L source in its .dsc" >&2; exit 1; }
-echo "$sum  $work/libisal.tar.xz" | sha256sum -c --quiet
-tar -xJf "$work/libisal.tar.xz" -C "$work"
+"$(dirname "$0")/debian-source.sh" libi/libisal libisal "$version" "$work"
 src=$(find "$work" -maxdepth 2 -name Makefile.unx -printf '%h\n' | head -1)
 [ -n "$src" ] || { echo "no Makefile.unx in the ISA-L source" >&2; exit 1; }
 
