@@ -13,7 +13,7 @@
 
 #include <jpeglib.h>
 // The interfaces of the compressor's modules: the colour converter and the transform of the
-// encoding of a picture with white cells are wrapped to skip those cells.
+// encoding of a picture with known cells are wrapped to spare work on those cells.
 #include <jpegint.h>
 
 #include "pdf/PdfSink.h"
@@ -39,7 +39,7 @@ void ErrorExit(j_common_ptr info) {
 
 void SilentMessage(j_common_ptr, int) {}
 
-struct WhiteSkip;
+struct CellSkip;
 
 // The compressor and its destination: a buffer that is handed to the sink each time it is full,
 // so the JPEG's bytes go out as they are made, through memory that stays the same.
@@ -56,8 +56,8 @@ struct JpegCompressor {
     jpeg_destination_mgr Destination{};
     bool Created = false;
     PdfSink* Out = nullptr;
-    // The skipping of white cells, when the picture has them.
-    WhiteSkip* Skip = nullptr;
+    // The skipping of the work on known cells, when the picture has them.
+    CellSkip* Skip = nullptr;
     // What the sink raised: it is raised again once the jump has left libjpeg's frames.
     std::exception_ptr Failure;
     unsigned char Buffer[64 * 1024];
@@ -102,58 +102,77 @@ void TermDestination(j_compress_ptr info) {
 constexpr int kCell = kJpegCell;
 static_assert(kCell == 2 * DCTSIZE);
 
-// The skipping of white cells. libjpeg converts the colours of a row at a time and transforms the
-// blocks of an MCU at a time; the wrapped modules convert only the runs of cells that are not
-// white and give the blocks of white for the white cells. The samples of a white cell are left as
-// they were: the downsampling of a cell reads its own samples only, so no other cell sees them.
-// The last cell of a row and the last row of cells are made as they are (their edges are
-// extended from the picture's last pixels).
-struct WhiteSkip {
-    const JpegWhiteCells* Query = nullptr;
-    std::vector<std::uint8_t> White; // of the row of cells being made: 1 for a white cell
-    bool AnyWhite = false;
-    int Row = -1;                    // that row of cells
+// The skipping of the work on known cells. libjpeg converts the colours of a row at a time and
+// transforms the blocks of an MCU at a time. The wrapped modules convert the runs of cells of
+// unknown pixels as libjpeg does, give a cell of greys its luminance from a table (what libjpeg's
+// converter makes of each grey) and leave its chroma, and give the blocks of white for a white
+// cell and for the chroma of a cell of greys (whose chroma is white's, as the table found). The
+// samples not made are left as they were: the downsampling of a cell reads its own samples only,
+// so no other cell sees them. The last cell of a row and the last row of cells are made as they
+// are (their edges are extended from the picture's last pixels).
+struct CellSkip {
+    const JpegCellKinds* Query = nullptr;
+    std::vector<CellKind> Kinds; // of the row of cells being made
+    bool AnyKnown = false;
+    bool Greys = false; // the table of greys holds: cells of greys are made from it
+    int Row = -1;       // that row of cells
     int LastRow = 0;
     int Cells = 0;
     void (*Convert)(j_compress_ptr, JSAMPARRAY, JSAMPIMAGE, JDIMENSION, int) = nullptr;
     void (*Transform)(j_compress_ptr, jpeg_component_info*, JSAMPARRAY, JBLOCKROW, JDIMENSION,
                       JDIMENSION, JDIMENSION) = nullptr;
     JBLOCK WhiteBlock[MAX_COMPONENTS]{};
+    JSAMPLE GreyLuminance[256]{};
 
-    // Takes the white cells of row `row` of cells.
+    // Takes what is known of the cells of row `row` of cells.
     void StartRow(int row) {
         Row = row;
-        AnyWhite = false;
+        AnyKnown = false;
         if (row == LastRow) return;
-        (*Query)(row * kCell, White.data());
-        White[std::size_t(Cells) - 1] = 0;
-        AnyWhite = std::find(White.begin(), White.end(), 1) != White.end();
+        (*Query)(row * kCell, Kinds.data());
+        Kinds[std::size_t(Cells) - 1] = CellKind::Any;
+        for (CellKind& kind : Kinds) {
+            if (kind == CellKind::Grey && !Greys) kind = CellKind::Any;
+            AnyKnown = AnyKnown || kind != CellKind::Any;
+        }
+    }
+    CellKind KindOf(int cell) const {
+        return AnyKnown && cell < Cells ? Kinds[std::size_t(cell)] : CellKind::Any;
     }
 };
 
-// The colour converter, on the runs of cells that are not white.
+// The colour converter, by runs of cells of one kind.
 void ConvertCells(j_compress_ptr info, JSAMPARRAY input, JSAMPIMAGE output, JDIMENSION outputRow,
                   int rows) {
-    WhiteSkip& skip = *CompressorOf(info).Skip;
+    CellSkip& skip = *CompressorOf(info).Skip;
     constexpr int kMostRows = 2 * DCTSIZE;
-    if (!skip.AnyWhite || rows > kMostRows || info->num_components > MAX_COMPONENTS)
+    if (!skip.AnyKnown || rows > kMostRows || info->num_components > MAX_COMPONENTS)
         return skip.Convert(info, input, output, outputRow, rows);
     const JDIMENSION width = info->image_width;
+    const int components = info->input_components;
     JSAMPROW in[kMostRows];
     JSAMPROW out[MAX_COMPONENTS][kMostRows];
     JSAMPARRAY outs[MAX_COMPONENTS];
     for (int c = 0; c < skip.Cells;) {
-        if (skip.White[std::size_t(c)]) {
-            ++c;
+        const CellKind kind = skip.Kinds[std::size_t(c)];
+        const int first = c;
+        while (c < skip.Cells && skip.Kinds[std::size_t(c)] == kind) ++c;
+        if (kind == CellKind::White) continue;
+        const JDIMENSION x1 = std::min(width, JDIMENSION(c * kCell));
+        if (kind == CellKind::Grey) {
+            // Red, green and blue are the same: the second byte of a pixel is one of them.
+            for (int r = 0; r < rows; ++r) {
+                const JSAMPLE* from = input[r] + 1;
+                JSAMPLE* luminance = output[0][outputRow + JDIMENSION(r)];
+                for (JDIMENSION x = JDIMENSION(first * kCell); x < x1; ++x)
+                    luminance[x] = skip.GreyLuminance[from[std::size_t(x) * components]];
+            }
             continue;
         }
-        const int first = c;
-        while (c < skip.Cells && !skip.White[std::size_t(c)]) ++c;
         // Runs start on 32 samples, where the converter's rows are aligned; what a run converts
-        // beyond its end, the next run converts again.
+        // beyond its ends, another run may make again (the same samples).
         const JDIMENSION x0 = JDIMENSION(first * kCell) / 32 * 32;
-        const JDIMENSION x1 = std::min(width, JDIMENSION(c * kCell));
-        for (int r = 0; r < rows; ++r) in[r] = input[r] + std::size_t(x0) * info->input_components;
+        for (int r = 0; r < rows; ++r) in[r] = input[r] + std::size_t(x0) * components;
         for (int k = 0; k < info->num_components; ++k) {
             for (int r = 0; r < rows; ++r) out[k][r] = output[k][outputRow + JDIMENSION(r)] + x0;
             outs[k] = out[k];
@@ -164,13 +183,14 @@ void ConvertCells(j_compress_ptr info, JSAMPARRAY input, JSAMPIMAGE output, JDIM
     }
 }
 
-// The transform, giving the blocks of white in a white cell.
+// The transform, giving the blocks of white in a white cell and for the chroma of greys.
 void TransformCells(j_compress_ptr info, jpeg_component_info* component, JSAMPARRAY samples,
                     JBLOCKROW blocks, JDIMENSION startRow, JDIMENSION startColumn,
                     JDIMENSION count) {
-    WhiteSkip& skip = *CompressorOf(info).Skip;
-    const JDIMENSION cell = startColumn / JDIMENSION(component->MCU_sample_width);
-    if (skip.AnyWhite && cell < JDIMENSION(skip.Cells) && skip.White[cell]) {
+    CellSkip& skip = *CompressorOf(info).Skip;
+    const CellKind kind =
+        skip.KindOf(static_cast<int>(startColumn / JDIMENSION(component->MCU_sample_width)));
+    if (kind == CellKind::White || (kind == CellKind::Grey && component->component_index != 0)) {
         for (JDIMENSION b = 0; b < count; ++b)
             std::memcpy(blocks[b], skip.WhiteBlock[component->component_index], sizeof(JBLOCK));
         return;
@@ -179,20 +199,21 @@ void TransformCells(j_compress_ptr info, jpeg_component_info* component, JSAMPAR
 }
 
 // Wraps the started compressor's colour converter and transform, and makes the blocks of white
-// with them (errors jump to c.Errors.Jump).
-void StartSkipping(JpegCompressor& c, WhiteSkip& skip, const JpegWhiteCells& query) {
+// and the table of greys with them (errors jump to c.Errors.Jump).
+void StartSkipping(JpegCompressor& c, CellSkip& skip, const JpegCellKinds& query) {
     jpeg_compress_struct& info = c.Info;
     skip.Query = &query;
     skip.Cells = static_cast<int>(info.MCUs_per_row);
     skip.LastRow = static_cast<int>(info.total_iMCU_rows) - 1;
-    skip.White.assign(std::size_t(skip.Cells), 0);
+    skip.Kinds.assign(std::size_t(skip.Cells), CellKind::Any);
     skip.Convert = info.cconvert->color_convert;
     skip.Transform = info.fdct->forward_DCT;
-    // A white pixel's samples, as the converter makes them, on 32 pixels (one converter step).
-    alignas(32) JSAMPLE white[32 * 4];
-    std::memset(white, 0xFF, sizeof white);
-    alignas(32) JSAMPLE converted[MAX_COMPONENTS][64];
-    JSAMPROW in = white;
+    // Every grey's samples (white's the last), as the converter makes them: one row of 256 pixels.
+    alignas(32) JSAMPLE greys[(256 + 32) * 4]{};
+    for (int v = 0; v < 256; ++v)
+        std::memset(greys + v * info.input_components, v, std::size_t(info.input_components));
+    alignas(32) JSAMPLE converted[MAX_COMPONENTS][256 + 32];
+    JSAMPROW in = greys;
     JSAMPROW outRows[MAX_COMPONENTS];
     JSAMPARRAY outs[MAX_COMPONENTS];
     for (int k = 0; k < MAX_COMPONENTS; ++k) {
@@ -200,7 +221,7 @@ void StartSkipping(JpegCompressor& c, WhiteSkip& skip, const JpegWhiteCells& que
         outs[k] = &outRows[k];
     }
     const JDIMENSION width = info.image_width;
-    info.image_width = 32;
+    info.image_width = 256;
     skip.Convert(&info, &in, outs, 0, 1);
     info.image_width = width;
     // Downsampling keeps a uniform sample as it is: the blocks of white are the transform of
@@ -209,19 +230,26 @@ void StartSkipping(JpegCompressor& c, WhiteSkip& skip, const JpegWhiteCells& que
         alignas(32) JSAMPLE uniform[DCTSIZE][32];
         JSAMPROW rows[DCTSIZE];
         for (int r = 0; r < DCTSIZE; ++r) {
-            std::memset(uniform[r], converted[k][0], sizeof uniform[r]);
+            std::memset(uniform[r], converted[k][255], sizeof uniform[r]);
             rows[r] = uniform[r];
         }
         skip.Transform(&info, &info.comp_info[k], rows, &skip.WhiteBlock[k], 0, 0, 1);
     }
+    // Greys are made from the table where the picture is coded as luminance and two chroma
+    // components and every grey has white's chroma.
+    skip.Greys = info.jpeg_color_space == JCS_YCbCr && info.num_components == 3 &&
+                 info.comp_info[0].component_index == 0;
+    for (int v = 0; v < 256 && skip.Greys; ++v)
+        skip.Greys = converted[1][v] == converted[1][255] && converted[2][v] == converted[2][255];
+    std::memcpy(skip.GreyLuminance, converted[0], sizeof skip.GreyLuminance);
     c.Skip = &skip;
     info.cconvert->color_convert = ConvertCells;
     info.fdct->forward_DCT = TransformCells;
 }
 
 void Encode(JpegCompressor& c, int width, int height, int quality, PdfSink& out,
-            JpegPixels layout, const JpegRows& rowAt, const JpegWhiteCells* whiteCells,
-            WhiteSkip& skip) {
+            JpegPixels layout, const JpegRows& rowAt, const JpegCellKinds* cellKinds,
+            CellSkip& skip) {
     c.Info.err = jpeg_std_error(&c.Errors.Base);
     c.Errors.Base.error_exit = ErrorExit;
     c.Errors.Base.emit_message = SilentMessage;
@@ -258,12 +286,12 @@ void Encode(JpegCompressor& c, int width, int height, int quality, PdfSink& out,
     jpeg_set_defaults(&c.Info);
     jpeg_set_quality(&c.Info, quality, TRUE);
     jpeg_start_compress(&c.Info, TRUE);
-    // White cells are skipped where the MCUs are the cells they are given for, and each row of
+    // Known cells are skipped where the MCUs are the cells they are given for, and each row of
     // cells is made as a whole once its last pixel row is in (no smoothing, no context rows).
-    const bool skipping = whiteCells && c.Info.max_v_samp_factor * DCTSIZE == kCell &&
+    const bool skipping = cellKinds && c.Info.max_v_samp_factor * DCTSIZE == kCell &&
                           c.Info.max_h_samp_factor * DCTSIZE == kCell &&
                           !c.Info.downsample->need_context_rows && c.Info.total_iMCU_rows > 1;
-    if (skipping) StartSkipping(c, skip, *whiteCells);
+    if (skipping) StartSkipping(c, skip, *cellKinds);
     while (c.Info.next_scanline < c.Info.image_height) {
         const int y = static_cast<int>(c.Info.next_scanline);
         if (skipping && y % kCell == 0) skip.StartRow(y / kCell);
@@ -283,13 +311,13 @@ void EncodeJpeg(int width, int height, int quality, PdfSink& out, JpegPixels lay
 }
 
 void EncodeJpeg(int width, int height, int quality, PdfSink& out, JpegPixels layout,
-                const JpegRows& rowAt, const JpegWhiteCells& whiteCells) {
+                const JpegRows& rowAt, const JpegCellKinds& cellKinds) {
     if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         throw Exception("Cannot encode a picture of " + std::to_string(width) + " x " +
                         std::to_string(height) + " pixels as JPEG");
     const auto c = std::make_unique_for_overwrite<JpegCompressor>();
-    WhiteSkip skip;
-    Encode(*c, width, height, quality, out, layout, rowAt, whiteCells ? &whiteCells : nullptr,
+    CellSkip skip;
+    Encode(*c, width, height, quality, out, layout, rowAt, cellKinds ? &cellKinds : nullptr,
            skip);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/Bitmap.h"
+
 namespace cf {
 
 class PdfSink;
@@ -20,10 +22,10 @@ using JpegRows = std::function<const std::uint8_t*(int row)>;
 // The side in pixels of the JPEG's units of blocks (chroma being halved both ways).
 constexpr int kJpegCell = 16;
 
-// Which cells of kJpegCell x kJpegCell pixels of the kJpegCell rows from `top` hold white pixels
-// only: sets white[c] to 1 for such a cell c across, to 0 for the others and the ones it does not
-// know (white has one entry per cell, the last one maybe narrower).
-using JpegWhiteCells = std::function<void(int top, std::uint8_t* white)>;
+// What is known of the cells of kJpegCell x kJpegCell pixels of the kJpegCell rows from `top`:
+// sets kinds[c] for each cell c across (kinds has one entry per cell, the last one maybe
+// narrower), CellKind::Any for the ones it does not know.
+using JpegCellKinds = std::function<void(int top, CellKind* kinds)>;
 
 // Encodes height rows of width pixels as a baseline JPEG of three 8-bit components (RGB) at the
 // given quality (1..100) and writes its bytes to out as they are made. The same colours give the
@@ -32,11 +34,12 @@ using JpegWhiteCells = std::function<void(int top, std::uint8_t* white)>;
 void EncodeJpeg(int width, int height, int quality, PdfSink& out, JpegPixels layout,
                 const JpegRows& rowAt);
 
-// The same, sparing the colour conversion and transform of the cells that whiteCells says are
-// white: their blocks are those of white. The JPEG is byte for byte the one that the rows alone
-// give, when whiteCells tells the truth.
+// The same, sparing work on the cells that cellKinds knows: a cell of white gets the blocks of
+// white without colour conversion or transform, a cell of greys gets its luminance from a table
+// and the chroma blocks of white (a grey's chroma is white's) without their transform. The JPEG
+// is byte for byte the one that the rows alone give, when cellKinds tells the truth.
 void EncodeJpeg(int width, int height, int quality, PdfSink& out, JpegPixels layout,
-                const JpegRows& rowAt, const JpegWhiteCells& whiteCells);
+                const JpegRows& rowAt, const JpegCellKinds& cellKinds);
 
 // The same for rows stride bytes apart in memory.
 void EncodeJpeg(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,

@@ -73,14 +73,15 @@ void WritePicture(PdfPageContext& page, TfrxView& view, PdfViewEdges& edges) {
         const bool vector = dynamic_cast<TfrxCustomLineView*>(&view) != nullptr ||
                             dynamic_cast<TfrxShapeView*>(&view) != nullptr;
         // The bitmap's 32-bit pixels go to the encoder as they lie in memory, each row as it is
-        // made; the cells that nothing was drawn on are known to be white without their pixels.
+        // made; the cells that nothing was drawn on are known to be white without their pixels,
+        // and the ones only greys were drawn on to hold greys.
         EncodeJpeg(
             width, height, vector ? 95 : 90, out,
             std::endian::native == std::endian::little ? JpegPixels::Bgrx : JpegPixels::Xrgb,
             [&bitmap](int row) { return bitmap->Row(row); },
-            [&bitmap](int top, std::uint8_t* white) {
-                bitmap->WhiteCells(top, std::min(kJpegCell, bitmap->Height() - top), kJpegCell,
-                                   white);
+            [&bitmap](int top, CellKind* kinds) {
+                bitmap->CellKinds(top, std::min(kJpegCell, bitmap->Height() - top), kJpegCell,
+                                  kinds);
             });
         out.WriteLn("");
         out.WriteLn("EI");

@@ -90,7 +90,7 @@ public:
     int Width() const override { return m_width; }
     int Height() const override { return m_height; }
     const std::uint8_t* Row(int y) override;
-    void WhiteCells(int top, int rows, int cell, std::uint8_t* white) override;
+    void CellKinds(int top, int rows, int cell, CellKind* kinds) override;
 
 private:
     // Pixel memory of `rows` rows of this bitmap's width, kept or allocated.
@@ -165,14 +165,14 @@ const std::uint8_t* RasterBitmap::Row(int y) {
            std::ptrdiff_t(y - band * RasterDrawing::kBandRows) * m_band->BytesPerLine;
 }
 
-void RasterBitmap::WhiteCells(int top, int rows, int cell, std::uint8_t* white) {
+void RasterBitmap::CellKinds(int top, int rows, int cell, CellKind* kinds) {
     const int cells = (m_width + cell - 1) / cell;
     // Without pixel memory of the whole, a band's pixels are white where none of the parts drawn
-    // on it reaches.
+    // on it reaches, and greys where only parts of grey reach.
     const bool known = !m_whole && cell > 0 && top >= 0 && top % RasterDrawing::kBandRows == 0 &&
                        rows > 0 && rows <= RasterDrawing::kBandRows;
-    std::memset(white, known ? 1 : 0, std::size_t(cells));
-    if (known) m_drawing.MarkCells(top / RasterDrawing::kBandRows, cell, cells, white);
+    std::fill_n(kinds, cells, known ? CellKind::White : CellKind::Any);
+    if (known) m_drawing.MarkCells(top / RasterDrawing::kBandRows, cell, cells, kinds);
 }
 
 } // namespace

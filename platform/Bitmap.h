@@ -11,6 +11,11 @@ namespace cf {
 
 class Canvas;
 
+// What a bitmap knows of the pixels of a cell without making them: nothing, that they are all
+// greys (red, green and blue the same), or that they are all white. A cell of white is one of
+// greys too; a higher kind says more.
+enum class CellKind : std::uint8_t { Any = 0, Grey = 1, White = 2 };
+
 // A white bitmap of RGB pixels, each a 32-bit word 0xFFRRGGBB in the machine's byte order (blue
 // first on a little-endian machine). It paints through a screen canvas of 96 pixels per inch.
 class TBitmap {
@@ -26,11 +31,10 @@ public:
     // call or the next painting. Reading the rows in order from the top costs least: a bitmap may
     // make its pixels a band of rows at a time, as they are read.
     virtual const std::uint8_t* Row(int y) = 0;
-    // Which cells across rows [top, top + rows), each `cell` pixels wide from the left edge, hold
-    // white pixels only as far as the bitmap knows without making them: sets white[c] to 1 for
-    // such a cell c, to 0 for the others (white has one entry per cell, the last one maybe
-    // narrower).
-    virtual void WhiteCells(int top, int rows, int cell, std::uint8_t* white) = 0;
+    // What is known of the cells across rows [top, top + rows), each `cell` pixels wide from the
+    // left edge, without making their pixels: sets kinds[c] for each cell c (kinds has one entry
+    // per cell, the last one maybe narrower).
+    virtual void CellKinds(int top, int rows, int cell, CellKind* kinds) = 0;
 };
 
 // Paints `draw` on white pixel memory of that shape (the Qt canvas is one).

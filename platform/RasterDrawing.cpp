@@ -168,12 +168,16 @@ void RasterDrawing::RenderBand(int band, int height, std::uint8_t* pixels,
         Draw(m_parts[part], top, bottom, pixels, top, bytesPerLine);
 }
 
-void RasterDrawing::MarkCells(int band, int cell, int cells, std::uint8_t* white) const {
+void RasterDrawing::MarkCells(int band, int cell, int cells, CellKind* kinds) const {
     for (const std::uint32_t part : BandParts(band)) {
         const TRect& area = m_parts[part].Area;
+        const std::uint32_t word = m_parts[part].Word;
+        const bool grey =
+            ((word >> 16) & 0xFF) == (word & 0xFF) && ((word >> 8) & 0xFF) == (word & 0xFF);
+        const CellKind kind = grey ? CellKind::Grey : CellKind::Any;
         const int first = std::max(area.Left, 0) / cell;
         const int last = std::min((area.Right - 1) / cell, cells - 1);
-        if (first <= last) std::memset(white + first, 0, std::size_t(last - first + 1));
+        for (int c = first; c <= last; ++c) kinds[c] = std::min(kinds[c], kind);
     }
 }
 

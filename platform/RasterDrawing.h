@@ -1,6 +1,7 @@
 // What the raster canvas drew, kept as fills and glyph images, and made into pixels band by band.
 #pragma once
 
+#include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 
 #include <cstddef>
@@ -33,9 +34,10 @@ public:
     // Makes band `band` (rows band * kBandRows up to kBandRows further, at most `height`) white
     // and draws on it what falls there. `pixels` is the band's first row.
     void RenderBand(int band, int height, std::uint8_t* pixels, std::ptrdiff_t bytesPerLine) const;
-    // Sets white[c] to 0 for each cell c of `cells` across (`cell` pixels wide from the left
-    // edge) that a part drawn on band `band` reaches; the others it leaves as they are.
-    void MarkCells(int band, int cell, int cells, std::uint8_t* white) const;
+    // Lowers kinds[c] for each cell c of `cells` across (`cell` pixels wide from the left edge)
+    // that a part drawn on band `band` reaches: to Grey where the part's colour is a grey (which
+    // blended on greys gives greys), to Any otherwise; the others it leaves as they are.
+    void MarkCells(int band, int cell, int cells, CellKind* kinds) const;
     // Draws everything on pixels of `height` rows (which are not made white first).
     void RenderAll(int height, std::uint8_t* pixels, std::ptrdiff_t bytesPerLine) const;
 

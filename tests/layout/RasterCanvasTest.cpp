@@ -255,50 +255,82 @@ TEST(RasterCanvas, LettersTheFontLacksAreDrawnAsOnTheQtCanvas) {
     }
 }
 
-// The cells a bitmap calls white hold white pixels only, and every cell with ink is called not
-// white; a bitmap drawn on the full canvas knows no cell to be white.
-TEST(RasterCanvas, CellsCalledWhiteHoldNoInk) {
+// What a bitmap knows of a cell holds: a cell it calls white has white pixels only, one it calls
+// grey greys only, and a cell with ink of a colour is called neither. A bitmap drawn on the full
+// canvas knows nothing of its cells.
+TEST(RasterCanvas, CellsCalledWhiteOrGreyHoldJustThat) {
     test::EnsureGuiApplication();
     auto memos = test::MakeConsentMemos({});
-    for (auto& memo : memos) {
-        SCOPED_TRACE(memo->Name);
-        const int width = BitmapWidth(*memo), height = BitmapHeight(*memo);
+    struct Drawing {
+        std::string Name;
+        int Width, Height;
+        std::function<void(Canvas&)> Draw;
+    };
+    std::vector<Drawing> drawings;
+    for (auto& memo : memos)
+        drawings.push_back(
+            {memo->Name, BitmapWidth(*memo), BitmapHeight(*memo), MemoDrawing(*memo)});
+    // Black, grey and red letters side by side, over a grey fill.
+    drawings.push_back({"letters of three colours", 200, 48, [](Canvas& c) {
+                            c.SetBrush(TColor(0x808080), CanvasBrush::Solid);
+                            c.FillRect({0, 0, 40, 40});
+                            c.SetBackgroundTransparent(true);
+                            CanvasFont font;
+                            font.Name = "Times New Roman";
+                            font.Height = -20;
+                            for (const auto& [x, colour] :
+                                 {std::pair{4, clBlack}, std::pair{70, TColor(0x404040)},
+                                  std::pair{136, clRed}}) {
+                                font.Color = colour;
+                                c.SetFont(font);
+                                c.TextOut(x, 20, 0, nullptr, u"Garant", nullptr);
+                            }
+                        }});
+    for (const Drawing& drawing : drawings) {
+        SCOPED_TRACE(drawing.Name);
+        const int width = drawing.Width, height = drawing.Height;
         const auto raster = MakeRasterBitmap(width, height, &CountingPainter);
-        raster->Paint(MemoDrawing(*memo));
+        raster->Paint(drawing.Draw);
         const int cells = (width + 15) / 16;
-        long white = 0, inked = 0;
-        std::vector<std::uint8_t> called(std::size_t(cells) + 1, 7);
+        long count[3] = {0, 0, 0};
+        std::vector<CellKind> called(std::size_t(cells) + 1, CellKind(7));
         for (int top = 0; top < height; top += 16) {
             const int rows = std::min(16, height - top);
-            std::vector<std::uint8_t> ink(std::size_t(cells), 0);
+            // What the pixels of each cell are.
+            std::vector<CellKind> is(std::size_t(cells), CellKind::White);
             for (int y = top; y < top + rows; ++y)
                 for (int x = 0; x < width; ++x) {
-                    std::uint32_t word = 0;
-                    std::memcpy(&word, raster->Row(y) + x * 4, 4);
-                    if (word != 0xFFFFFFFFu) ink[std::size_t(x / 16)] = 1;
+                    const std::uint8_t* p = raster->Row(y) + x * 4;
+                    const CellKind pixel = p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF
+                                               ? CellKind::White
+                                           : p[0] == p[1] && p[1] == p[2] ? CellKind::Grey
+                                                                          : CellKind::Any;
+                    CellKind& cell = is[std::size_t(x / 16)];
+                    cell = std::min(cell, pixel);
                 }
-            raster->WhiteCells(top, rows, 16, called.data());
-            EXPECT_EQ(called[std::size_t(cells)], 7) << "written past the last cell";
+            raster->CellKinds(top, rows, 16, called.data());
+            EXPECT_EQ(called[std::size_t(cells)], CellKind(7)) << "written past the last cell";
             for (int c = 0; c < cells; ++c) {
-                ASSERT_LE(called[std::size_t(c)], 1);
-                if (ink[std::size_t(c)]) {
-                    EXPECT_EQ(called[std::size_t(c)], 0) << top << " " << c;
-                }
-                white += called[std::size_t(c)];
-                inked += ink[std::size_t(c)];
+                const CellKind said = called[std::size_t(c)];
+                ASSERT_LE(said, CellKind::White);
+                EXPECT_LE(said, is[std::size_t(c)]) << top << " " << c;
+                ++count[static_cast<int>(said)];
             }
         }
-        EXPECT_GT(white, 0);
-        EXPECT_GT(inked, 0);
+        EXPECT_GT(count[static_cast<int>(CellKind::White)], 0);
+        EXPECT_GT(count[static_cast<int>(CellKind::Grey)], 0) << "the letters are black";
+        if (drawing.Name == "letters of three colours") {
+            EXPECT_GT(count[static_cast<int>(CellKind::Any)], 0) << "the red letters";
+        }
     }
     const auto full = MakeRasterBitmap(64, 32, &CountingPainter);
     full->Paint([](Canvas& c) {
         c.SetBrush(clRed, CanvasBrush::Solid);
         c.Ellipse({0, 0, 10, 10});
     });
-    std::uint8_t called[4] = {7, 7, 7, 7};
-    full->WhiteCells(16, 16, 16, called);
-    EXPECT_EQ(std::vector<std::uint8_t>(called, called + 4), std::vector<std::uint8_t>(4, 0));
+    CellKind called[4] = {CellKind(7), CellKind(7), CellKind(7), CellKind(7)};
+    full->CellKinds(16, 16, 16, called);
+    EXPECT_EQ(std::vector<CellKind>(called, called + 4), std::vector<CellKind>(4, CellKind::Any));
 }
 
 // A bitmap painted first on the raster canvas and then with a drawing that needs the full one

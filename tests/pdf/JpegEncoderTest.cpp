@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -94,12 +95,12 @@ TEST(JpegEncoder, RowsAreAskedForInOrderAndNeededOnlyUntilTheNext) {
     }
 }
 
-// A white picture of 4-byte pixels (blue first) with dark marks in some 16 x 16 cells, and the
-// cells its marks leave white.
+// A white picture of 4-byte pixels (blue first) with marks in some 16 x 16 cells, of a colour in
+// some and of greys (a stroke of antialiased grey) in others, and what is known of each cell.
 struct MarkedPicture {
     int Width, Height;
     std::vector<std::uint8_t> Pixels;
-    std::vector<std::uint8_t> White; // per cell, rows of cells one after another
+    std::vector<CellKind> Kinds; // per cell, rows of cells one after another
     int Cells() const { return (Width + 15) / 16; }
 };
 
@@ -107,24 +108,35 @@ MarkedPicture Marked(int width, int height, unsigned seed) {
     MarkedPicture p{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0xFF),
                     {}};
     const int cells = p.Cells(), rows = (height + 15) / 16;
-    p.White.assign(std::size_t(cells) * rows, 1);
+    p.Kinds.assign(std::size_t(cells) * rows, CellKind::White);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cells; ++c) {
             seed = seed * 1103515245u + 12345u;
-            if ((seed >> 16) % 3 != 0) continue; // a third of the cells get a mark
+            const unsigned pick = (seed >> 16) % 6;
+            if (pick >= 3) continue; // half of the cells stay white
             const int x = c * 16 + int(seed >> 8) % 16, y = r * 16 + int(seed >> 12) % 16;
             if (x >= width || y >= height) continue;
-            std::uint8_t* pixel = &p.Pixels[(std::size_t(y) * width + x) * 4];
-            pixel[0] = 30, pixel[1] = std::uint8_t(seed >> 20), pixel[2] = 200;
-            p.White[std::size_t(r) * cells + c] = 0;
+            CellKind& kind = p.Kinds[std::size_t(r) * cells + c];
+            if (pick == 0) { // a coloured dot
+                std::uint8_t* pixel = &p.Pixels[(std::size_t(y) * width + x) * 4];
+                pixel[0] = 30, pixel[1] = std::uint8_t(seed >> 20), pixel[2] = 200;
+                kind = CellKind::Any;
+                continue;
+            }
+            // A grey stroke to the cell's right edge, from black to light grey.
+            for (int i = 0; x + i < std::min(width, (c + 1) * 16); ++i) {
+                std::uint8_t* pixel = &p.Pixels[(std::size_t(y) * width + x + i) * 4];
+                std::fill_n(pixel, 3, std::uint8_t(i * 16));
+            }
+            kind = CellKind::Grey;
         }
     return p;
 }
 
-// Cells said to be white are spared their work and given the blocks of white: the JPEG is the
-// one of the pixels alone, in the inner cells and on the picture's right and bottom edges, and
-// when no cell is said to be white.
-TEST(JpegEncoder, CellsSaidToBeWhiteGiveTheJpegOfThePixels) {
+// Cells known to be white or to hold greys are spared their work: the JPEG is the one of the
+// pixels alone, in the inner cells and on the picture's right and bottom edges, when every cell
+// is said to hold greys or be unknown, and when nothing is known.
+TEST(JpegEncoder, CellsKnownToBeWhiteOrGreyGiveTheJpegOfThePixels) {
     for (const auto& [width, height] :
          {std::pair{2123, 1297}, std::pair{2123, 275}, std::pair{33, 35}, std::pair{48, 32},
           std::pair{17, 16}, std::pair{16, 17}, std::pair{7, 5}})
@@ -135,24 +147,33 @@ TEST(JpegEncoder, CellsSaidToBeWhiteGiveTheJpegOfThePixels) {
             const auto rowAt = [&](int row) { return &p.Pixels[std::size_t(row) * width * 4]; };
             PdfMemorySink plain;
             EncodeJpeg(width, height, quality, plain, JpegPixels::Bgrx, rowAt);
-            PdfMemorySink skipped;
-            int asked = 0;
-            EncodeJpeg(width, height, quality, skipped, JpegPixels::Bgrx, rowAt,
-                       [&](int top, std::uint8_t* white) {
-                           EXPECT_EQ(top % 16, 0);
-                           ++asked;
-                           std::copy_n(&p.White[std::size_t(top / 16) * p.Cells()], p.Cells(),
-                                       white);
-                       });
-            EXPECT_TRUE(skipped.Bytes() == plain.Bytes())
-                << skipped.Bytes().size() << " bytes against " << plain.Bytes().size();
-            if (height > 16) {
-                EXPECT_GT(asked, 0);
+            const auto known = [&](const std::function<CellKind(CellKind)>& said) {
+                PdfMemorySink skipped;
+                int asked = 0;
+                EncodeJpeg(width, height, quality, skipped, JpegPixels::Bgrx, rowAt,
+                           [&](int top, CellKind* kinds) {
+                               EXPECT_EQ(top % 16, 0);
+                               ++asked;
+                               for (int c = 0; c < p.Cells(); ++c)
+                                   kinds[c] = said(p.Kinds[std::size_t(top / 16) * p.Cells() + c]);
+                           });
+                if (height > 16) {
+                    EXPECT_GT(asked, 0);
+                }
+                return skipped.Bytes();
+            };
+            EXPECT_TRUE(known([](CellKind k) { return k; }) == plain.Bytes()) << "as they are";
+            EXPECT_TRUE(known([](CellKind k) { return std::min(k, CellKind::Grey); }) ==
+                        plain.Bytes())
+                << "white cells said to hold greys";
+            EXPECT_TRUE(known([](CellKind) { return CellKind::Any; }) == plain.Bytes())
+                << "nothing known";
+            if (width > 1000) {
+                // What is said is what is used: coloured cells said to hold greys come out grey.
+                EXPECT_FALSE(known([](CellKind k) {
+                                 return k == CellKind::Any ? CellKind::Grey : k;
+                             }) == plain.Bytes());
             }
-            PdfMemorySink none;
-            EncodeJpeg(width, height, quality, none, JpegPixels::Bgrx, rowAt,
-                       [&](int, std::uint8_t* white) { std::fill_n(white, p.Cells(), 0); });
-            EXPECT_TRUE(none.Bytes() == plain.Bytes());
         }
 }
 
