@@ -12,6 +12,10 @@
 #include <vector>
 
 #include <jpeglib.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 // The interfaces of the compressor's modules: the colour converter and the transform of the
 // encoding of a picture with known cells are wrapped to spare work on those cells.
 #include <jpegint.h>
@@ -123,6 +127,7 @@ struct CellSkip {
                       JDIMENSION, JDIMENSION) = nullptr;
     JBLOCK WhiteBlock[MAX_COMPONENTS]{};
     JSAMPLE GreyLuminance[256]{};
+    bool GreyIsLuminance = false; // each grey's luminance is the grey itself
 
     // Takes what is known of the cells of row `row` of cells.
     void StartRow(int row) {
@@ -140,6 +145,29 @@ struct CellSkip {
         return AnyKnown && cell < Cells ? Kinds[std::size_t(cell)] : CellKind::Any;
     }
 };
+
+// The luminance of pixels [from, to) of a row of greys. Red, green and blue are the same: the
+// second byte of a pixel is one of them.
+void GreyLuminance(const CellSkip& skip, const JSAMPLE* pixels, int components, JSAMPLE* luminance,
+                   JDIMENSION from, JDIMENSION to) {
+    JDIMENSION x = from;
+#if defined(__SSE2__)
+    if (skip.GreyIsLuminance && components == 4) {
+        // 16 pixels at a time: each one's second byte, as the low byte of its 32 bits.
+        const __m128i low = _mm_set1_epi32(0xFF);
+        for (; x + 16 <= to; x += 16) {
+            const auto* p = reinterpret_cast<const __m128i*>(pixels + std::size_t(x) * 4);
+            const __m128i a = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(p), 8), low);
+            const __m128i b = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(p + 1), 8), low);
+            const __m128i c = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(p + 2), 8), low);
+            const __m128i d = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(p + 3), 8), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(luminance + x),
+                             _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+        }
+    }
+#endif
+    for (; x < to; ++x) luminance[x] = skip.GreyLuminance[pixels[std::size_t(x) * components + 1]];
+}
 
 // The colour converter, by runs of cells of one kind.
 void ConvertCells(j_compress_ptr info, JSAMPARRAY input, JSAMPIMAGE output, JDIMENSION outputRow,
@@ -160,13 +188,9 @@ void ConvertCells(j_compress_ptr info, JSAMPARRAY input, JSAMPIMAGE output, JDIM
         if (kind == CellKind::White) continue;
         const JDIMENSION x1 = std::min(width, JDIMENSION(c * kCell));
         if (kind == CellKind::Grey) {
-            // Red, green and blue are the same: the second byte of a pixel is one of them.
-            for (int r = 0; r < rows; ++r) {
-                const JSAMPLE* from = input[r] + 1;
-                JSAMPLE* luminance = output[0][outputRow + JDIMENSION(r)];
-                for (JDIMENSION x = JDIMENSION(first * kCell); x < x1; ++x)
-                    luminance[x] = skip.GreyLuminance[from[std::size_t(x) * components]];
-            }
+            for (int r = 0; r < rows; ++r)
+                GreyLuminance(skip, input[r], components, output[0][outputRow + JDIMENSION(r)],
+                              JDIMENSION(first * kCell), x1);
             continue;
         }
         // Runs start on 32 samples, where the converter's rows are aligned; what a run converts
@@ -242,6 +266,9 @@ void StartSkipping(JpegCompressor& c, CellSkip& skip, const JpegCellKinds& query
     for (int v = 0; v < 256 && skip.Greys; ++v)
         skip.Greys = converted[1][v] == converted[1][255] && converted[2][v] == converted[2][255];
     std::memcpy(skip.GreyLuminance, converted[0], sizeof skip.GreyLuminance);
+    skip.GreyIsLuminance = true;
+    for (int v = 0; v < 256; ++v)
+        skip.GreyIsLuminance = skip.GreyIsLuminance && skip.GreyLuminance[v] == v;
     c.Skip = &skip;
     info.cconvert->color_convert = ConvertCells;
     info.fdct->forward_DCT = TransformCells;

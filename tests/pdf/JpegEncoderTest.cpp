@@ -140,17 +140,26 @@ TEST(JpegEncoder, CellsKnownToBeWhiteOrGreyGiveTheJpegOfThePixels) {
     for (const auto& [width, height] :
          {std::pair{2123, 1297}, std::pair{2123, 275}, std::pair{33, 35}, std::pair{48, 32},
           std::pair{17, 16}, std::pair{16, 17}, std::pair{7, 5}})
-        for (int quality : {90, 95}) {
+        for (const auto& [layout, quality] :
+             {std::pair{JpegPixels::Bgrx, 90}, std::pair{JpegPixels::Bgrx, 95},
+              std::pair{JpegPixels::Rgb, 90}}) {
             SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " quality " +
-                         std::to_string(quality));
+                         std::to_string(quality) + (layout == JpegPixels::Rgb ? " RGB" : ""));
             const MarkedPicture p = Marked(width, height, unsigned(width * 31 + height));
-            const auto rowAt = [&](int row) { return &p.Pixels[std::size_t(row) * width * 4]; };
+            // The same pixels in 3 bytes, red first.
+            std::vector<std::uint8_t> rgb(std::size_t(width) * height * 3);
+            for (std::size_t i = 0; i < std::size_t(width) * height; ++i)
+                for (int k = 0; k < 3; ++k) rgb[3 * i + k] = p.Pixels[4 * i + 2 - k];
+            const auto rowAt = [&](int row) {
+                return layout == JpegPixels::Rgb ? &rgb[std::size_t(row) * width * 3]
+                                                 : &p.Pixels[std::size_t(row) * width * 4];
+            };
             PdfMemorySink plain;
-            EncodeJpeg(width, height, quality, plain, JpegPixels::Bgrx, rowAt);
+            EncodeJpeg(width, height, quality, plain, layout, rowAt);
             const auto known = [&](const std::function<CellKind(CellKind)>& said) {
                 PdfMemorySink skipped;
                 int asked = 0;
-                EncodeJpeg(width, height, quality, skipped, JpegPixels::Bgrx, rowAt,
+                EncodeJpeg(width, height, quality, skipped, layout, rowAt,
                            [&](int top, CellKind* kinds) {
                                EXPECT_EQ(top % 16, 0);
                                ++asked;
