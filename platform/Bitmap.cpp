@@ -158,7 +158,8 @@ const std::uint8_t* RasterBitmap::Row(int y) {
     if (!m_band) m_band = Memory(RasterDrawing::kBandRows);
     const int band = y / RasterDrawing::kBandRows;
     if (band != m_bandMade) {
-        m_drawing.RenderBand(band, m_height, m_band->Bytes.get(), m_band->BytesPerLine);
+        m_drawing.RenderBand(band, m_height, m_band->Bytes.get(), m_band->BytesPerLine,
+                             m_bandMade);
         m_bandMade = band;
     }
     return m_band->Bytes.get() +

@@ -159,11 +159,28 @@ std::span<const std::uint32_t> RasterDrawing::BandParts(int band) const {
 }
 
 void RasterDrawing::RenderBand(int band, int height, std::uint8_t* pixels,
-                               std::ptrdiff_t bytesPerLine) const {
+                               std::ptrdiff_t bytesPerLine, int previous) const {
     const int top = band * kBandRows, bottom = std::min(top + kBandRows, height);
     if (bottom <= top) return;
     // White is 0xFFFFFFFF whatever the byte order.
-    std::memset(pixels, 0xFF, std::size_t(bytesPerLine) * std::size_t(bottom - top));
+    if (previous < 0) {
+        std::memset(pixels, 0xFF, std::size_t(bytesPerLine) * std::size_t(bottom - top));
+    } else {
+        // The rows the previous band had are white but where it was drawn; a shorter (last)
+        // band leaves the rows below it as they were.
+        const int before = previous * kBandRows;
+        const int had = std::clamp(height - before, 0, kBandRows);
+        if (had < bottom - top)
+            std::memset(pixels + had * bytesPerLine, 0xFF,
+                        std::size_t(bytesPerLine) * std::size_t(bottom - top - had));
+        for (const std::uint32_t part : BandParts(previous)) {
+            const TRect& area = m_parts[part].Area;
+            for (int y = std::max(area.Top, before); y < std::min(area.Bottom, before + kBandRows);
+                 ++y)
+                std::memset(pixels + (y - before) * bytesPerLine + std::ptrdiff_t(area.Left) * 4,
+                            0xFF, std::size_t(area.Right - area.Left) * 4);
+        }
+    }
     for (const std::uint32_t part : BandParts(band))
         Draw(m_parts[part], top, bottom, pixels, top, bytesPerLine);
 }

@@ -32,8 +32,11 @@ public:
     static TRect Intersect(const TRect& a, const TRect& b);
 
     // Makes band `band` (rows band * kBandRows up to kBandRows further, at most `height`) white
-    // and draws on it what falls there. `pixels` is the band's first row.
-    void RenderBand(int band, int height, std::uint8_t* pixels, std::ptrdiff_t bytesPerLine) const;
+    // and draws on it what falls there. `pixels` is the band's first row. When the pixels hold
+    // band `previous` as this drawing made it (in as many rows as that band has), only what was
+    // drawn there is made white again; -1: they hold anything.
+    void RenderBand(int band, int height, std::uint8_t* pixels, std::ptrdiff_t bytesPerLine,
+                    int previous = -1) const;
     // Lowers kinds[c] for each cell c of `cells` across (`cell` pixels wide from the left edge)
     // that a part drawn on band `band` reaches: to Grey where the part's colour is a grey (which
     // blended on greys gives greys), to Any otherwise; the others it leaves as they are.

@@ -333,6 +333,30 @@ TEST(RasterCanvas, CellsCalledWhiteOrGreyHoldJustThat) {
     EXPECT_EQ(std::vector<CellKind>(called, called + 4), std::vector<CellKind>(4, CellKind::Any));
 }
 
+// A band is made anew from the band the memory held: rows read from the bottom up, or jumping
+// between bands, are the rows read from the top down.
+TEST(RasterCanvas, RowsReadInAnyOrderAreTheSame) {
+    test::EnsureGuiApplication();
+    auto memos = test::MakeConsentMemos({});
+    TfrxMemoView& memo = *memos.front();
+    const int width = BitmapWidth(memo), height = BitmapHeight(memo);
+    const auto topDown = MakeRasterBitmap(width, height, &CountingPainter);
+    topDown->Paint(MemoDrawing(memo));
+    std::vector<std::uint8_t> expected;
+    for (int y = 0; y < height; ++y)
+        expected.insert(expected.end(), topDown->Row(y), topDown->Row(y) + width * 4);
+    const auto other = MakeRasterBitmap(width, height, &CountingPainter);
+    other->Paint(MemoDrawing(memo));
+    std::vector<int> order;
+    for (int y = height - 1; y >= 0; --y) order.push_back(y);
+    for (int y = 0; y < height; y += 37) order.push_back(y);
+    for (const int y : order)
+        ASSERT_EQ(std::memcmp(other->Row(y), &expected[std::size_t(y) * width * 4],
+                              std::size_t(width) * 4),
+                  0)
+            << "row " << y;
+}
+
 // A bitmap painted first on the raster canvas and then with a drawing that needs the full one
 // keeps what was painted before, and what is painted later goes on top, as on the Qt canvas.
 TEST(RasterCanvas, WhatWasPaintedStaysWhenTheFullCanvasTakesOver) {
