@@ -35,36 +35,56 @@ std::uint32_t Blend(std::uint32_t colour, std::uint32_t pixel, unsigned a) {
     return high | low;
 }
 
-// Blends `count` pixels with the colour at their coverage. Without branches, so that the loop
-// runs on vector registers: coverage 0 keeps the pixel and 255 gives the colour exactly.
-template <typename>
+// A grey of full opacity blended as Blend blends each channel, on a pixel that is such a grey:
+// one channel blended and copied to the others.
+std::uint32_t BlendGrey(unsigned grey, std::uint32_t pixel, unsigned a) {
+    unsigned x = grey * a + (pixel & 0xFFu) * (255 - a);
+    x = (x + (x >> 8) + 0x80u) >> 8;
+    return 0xFF000000u | x * 0x010101u;
+}
+
+// Whether a colour word is a grey of full opacity.
+bool OpaqueGrey(std::uint32_t word) {
+    return word >> 24 == 0xFF && ((word >> 16) & 0xFF) == (word & 0xFF) &&
+           ((word >> 8) & 0xFF) == (word & 0xFF);
+}
+
+// Blends `count` pixels with the colour at their coverage (greys: an opaque grey on such greys).
+// Without branches, so that the loop runs on vector registers: coverage 0 keeps the pixel and 255
+// gives the colour exactly.
+template <typename, bool Greys>
 void BlendPixels(std::uint32_t* pixels, const std::uint8_t* coverage, int count,
                  std::uint32_t colour) {
     for (int i = 0; i < count; ++i)
-        pixels[i] = Blend(colour, pixels[i], coverage[i]);
+        pixels[i] = Greys ? BlendGrey(colour & 0xFFu, pixels[i], coverage[i])
+                          : Blend(colour, pixels[i], coverage[i]);
 }
 
 #if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
-struct Avx2;
-template <>
-__attribute__((target("avx2"))) void BlendPixels<Avx2>(std::uint32_t* pixels,
-                                                      const std::uint8_t* coverage, int count,
-                                                      std::uint32_t colour) {
+template <bool Greys>
+__attribute__((target("avx2"))) void BlendPixelsAvx2(std::uint32_t* pixels,
+                                                     const std::uint8_t* coverage, int count,
+                                                     std::uint32_t colour) {
     for (int i = 0; i < count; ++i)
-        pixels[i] = Blend(colour, pixels[i], coverage[i]);
+        pixels[i] = Greys ? BlendGrey(colour & 0xFFu, pixels[i], coverage[i])
+                          : Blend(colour, pixels[i], coverage[i]);
 }
 
 // The widest registers the processor has, as the C library found them when it started: asking
 // the processor again costs every process a trip through the hypervisor on a virtual machine.
-void BlendRow(std::uint32_t* pixels, const std::uint8_t* coverage, int count,
-              std::uint32_t colour) {
+void BlendRow(std::uint32_t* pixels, const std::uint8_t* coverage, int count, std::uint32_t colour,
+              bool greys) {
     static const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
-    (avx2 ? BlendPixels<Avx2> : BlendPixels<void>)(pixels, coverage, count, colour);
+    if (avx2)
+        (greys ? BlendPixelsAvx2<true> : BlendPixelsAvx2<false>)(pixels, coverage, count, colour);
+    else
+        (greys ? BlendPixels<void, true> : BlendPixels<void, false>)(pixels, coverage, count,
+                                                                     colour);
 }
 #else
-void BlendRow(std::uint32_t* pixels, const std::uint8_t* coverage, int count,
-              std::uint32_t colour) {
-    BlendPixels<void>(pixels, coverage, count, colour);
+void BlendRow(std::uint32_t* pixels, const std::uint8_t* coverage, int count, std::uint32_t colour,
+              bool greys) {
+    (greys ? BlendPixels<void, true> : BlendPixels<void, false>)(pixels, coverage, count, colour);
 }
 #endif
 
@@ -108,7 +128,7 @@ void RasterDrawing::Clear() {
 }
 
 void RasterDrawing::Draw(const Part& part, int from, int to, std::uint8_t* pixels, int first,
-                         std::ptrdiff_t bytesPerLine) {
+                         std::ptrdiff_t bytesPerLine, bool greys) {
     from = std::max(from, part.Area.Top);
     to = std::min(to, part.Area.Bottom);
     for (int y = from; y < to; ++y) {
@@ -124,7 +144,7 @@ void RasterDrawing::Draw(const Part& part, int from, int to, std::uint8_t* pixel
         if (x0 < x1)
             BlendRow(row + x0,
                      image.Coverage.get() + std::ptrdiff_t(r) * image.Width + (x0 - part.Left),
-                     x1 - x0, part.Word);
+                     x1 - x0, part.Word, greys);
     }
 }
 
@@ -181,8 +201,13 @@ void RasterDrawing::RenderBand(int band, int height, std::uint8_t* pixels,
                             0xFF, std::size_t(area.Right - area.Left) * 4);
         }
     }
-    for (const std::uint32_t part : BandParts(band))
-        Draw(m_parts[part], top, bottom, pixels, top, bytesPerLine);
+    // A band where only opaque greys are drawn holds such greys only: they blend a channel.
+    const std::span<const std::uint32_t> parts = BandParts(band);
+    const bool greys = std::all_of(parts.begin(), parts.end(), [this](std::uint32_t part) {
+        return OpaqueGrey(m_parts[part].Word);
+    });
+    for (const std::uint32_t part : parts)
+        Draw(m_parts[part], top, bottom, pixels, top, bytesPerLine, greys);
 }
 
 void RasterDrawing::MarkCells(int band, int cell, int cells, CellKind* kinds) const {
@@ -200,7 +225,7 @@ void RasterDrawing::MarkCells(int band, int cell, int cells, CellKind* kinds) co
 
 void RasterDrawing::RenderAll(int height, std::uint8_t* pixels, std::ptrdiff_t bytesPerLine) const {
     for (const Part& part : m_parts)
-        Draw(part, 0, height, pixels, 0, bytesPerLine);
+        Draw(part, 0, height, pixels, 0, bytesPerLine, false);
 }
 
 } // namespace cf

@@ -51,9 +51,10 @@ private:
         const GlyphImage* Image = nullptr; // null: a fill
         int Left = 0, Top = 0;
     };
-    // Draws rows [from, to) of a part; `pixels` is row `first`.
+    // Draws rows [from, to) of a part; `pixels` is row `first`. `greys`: the part and the
+    // pixels are opaque greys.
     static void Draw(const Part& part, int from, int to, std::uint8_t* pixels, int first,
-                     std::ptrdiff_t bytesPerLine);
+                     std::ptrdiff_t bytesPerLine, bool greys);
     void IndexBands() const;
     // The parts drawn on band `band`, in drawing order (indexes into m_parts); the index of the
     // bands is made the first time.
