@@ -308,6 +308,12 @@ void PdfFileSink::Write(const char* data, std::size_t length) {
     if (m_buffer.size() + length > kBufferSize) Flush();
     if (length >= kBufferSize) {
         if (!WriteAll(m_file.Get(), data, length)) throw Exception("Stream write error");
+#if defined(__linux__)
+        // A large piece (a page of pictures) starts on its way to the disk now, while the rest
+        // of the file is made: the flush at the end then waits for less. Only a hint; the
+        // flush makes the file durable either way.
+        ::sync_file_range(m_file.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
         return;
     }
     m_buffer.insert(m_buffer.end(), data, data + length);
