@@ -58,13 +58,6 @@ bool ParseStamp(std::string_view text, FileStamp& stamp) {
     return true;
 }
 
-std::string StampText(const FileStamp& stamp) {
-    if (!stamp.Exists) return "0";
-    return "1 " + std::to_string(stamp.Modified) + " " + std::to_string(stamp.Changed) + " " +
-           std::to_string(stamp.Size) + " " + std::to_string(stamp.Inode) + " " +
-           std::to_string(stamp.Device);
-}
-
 // Text the file can hold in one field.
 bool Storable(std::string_view text) {
     return text.find_first_of("\t\n") == std::string_view::npos;
@@ -93,6 +86,12 @@ FileStamp FileStamp::Of(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return {};
     return StampOf(st);
+}
+
+std::string FileStamp::Text() const {
+    if (!Exists) return "0";
+    return "1 " + std::to_string(Modified) + " " + std::to_string(Changed) + " " +
+           std::to_string(Size) + " " + std::to_string(Inode) + " " + std::to_string(Device);
 }
 
 std::string FontCache::DefaultPath() {
@@ -237,17 +236,17 @@ std::string FontCache::Serialise() const {
     std::string text(kHeader);
     text += "\nenvironment\t" + m_environment + "\nengine\t" + m_engine + "\n";
     for (const auto& [path, stamp] : m_witnesses)
-        text += "w\t" + StampText(stamp) + "\t" + path + "\n";
+        text += "w\t" + stamp.Text() + "\t" + path + "\n";
     // Without the files they depend on, resolutions could not be checked.
     if (!m_witnesses.empty())
         for (const auto& [key, entry] : m_resolved)
             text += "r\t" + std::to_string(key.second) + "\t" + key.first + "\t" +
-                    StampText(entry.Stamp) + "\t" + entry.Font.FilePath + "\t" +
+                    entry.Stamp.Text() + "\t" + entry.Font.FilePath + "\t" +
                     std::to_string(entry.Font.FaceIndex) + "\t" + entry.Font.Family + "\t" +
                     std::to_string(entry.Font.Style) + "\t" + (entry.Font.Antialias ? "1" : "0") +
                     "\t" + std::to_string(entry.Font.HintStyle) + "\n";
     for (const auto& [key, entry] : m_measured) {
-        text += "a\t" + StampText(entry.Stamp) + "\t" + std::get<0>(key) + "\t" +
+        text += "a\t" + entry.Stamp.Text() + "\t" + std::get<0>(key) + "\t" +
                 std::to_string(std::get<1>(key)) + "\t" + std::to_string(std::get<2>(key)) + "\t";
         bool first = true;
         for (const auto& [codePoint, advance] : entry.Advances) {

@@ -26,6 +26,8 @@ struct FileStamp {
     static FileStamp Of(const std::string& path);
     // The stamp of an open file.
     static FileStamp Of(int fd);
+    // "0" for no file, else "1" and the five numbers, separated by spaces.
+    std::string Text() const;
     bool operator==(const FileStamp&) const = default;
 };
 

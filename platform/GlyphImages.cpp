@@ -10,8 +10,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace cf {
@@ -173,10 +173,8 @@ GlyphImages::Size& GlyphImages::At(FontFace& fontFace, int emPixels) {
                                       std::to_string(face->Font.FaceIndex) + "\nem " +
                                       std::to_string(emPixels) + "\nload " +
                                       std::to_string(face->LoadFlags) + "\nrender normal\n";
-            key = place + "stamp " + std::to_string(stamp.Modified) + " " +
-                  std::to_string(stamp.Changed) + " " + std::to_string(stamp.Size) + " " +
-                  std::to_string(stamp.Inode) + " " + std::to_string(stamp.Device) + "\nglyphs " +
-                  std::to_string(glyphs) + "\n" + m_renderer + "\n";
+            key = place + "stamp " + stamp.Text() + "\nglyphs " + std::to_string(glyphs) + "\n" +
+                  m_renderer + "\n";
             path = GlyphCachePath(m_cacheFolder, place);
         }
         size = std::make_unique<Size>(*face, emPixels, glyphs, std::move(path), std::move(key));
