@@ -43,10 +43,14 @@ std::uint32_t BlendGrey(unsigned grey, std::uint32_t pixel, unsigned a) {
     return 0xFF000000u | x * 0x010101u;
 }
 
+// Whether a colour word is a grey: red, green and blue the same.
+bool Grey(std::uint32_t word) {
+    return ((word >> 16) & 0xFF) == (word & 0xFF) && ((word >> 8) & 0xFF) == (word & 0xFF);
+}
+
 // Whether a colour word is a grey of full opacity.
 bool OpaqueGrey(std::uint32_t word) {
-    return word >> 24 == 0xFF && ((word >> 16) & 0xFF) == (word & 0xFF) &&
-           ((word >> 8) & 0xFF) == (word & 0xFF);
+    return word >> 24 == 0xFF && Grey(word);
 }
 
 // Blends `count` pixels with the colour at their coverage (greys: an opaque grey on such greys).
@@ -213,10 +217,7 @@ void RasterDrawing::RenderBand(int band, int height, std::uint8_t* pixels,
 void RasterDrawing::MarkCells(int band, int cell, int cells, CellKind* kinds) const {
     for (const std::uint32_t part : BandParts(band)) {
         const TRect& area = m_parts[part].Area;
-        const std::uint32_t word = m_parts[part].Word;
-        const bool grey =
-            ((word >> 16) & 0xFF) == (word & 0xFF) && ((word >> 8) & 0xFF) == (word & 0xFF);
-        const CellKind kind = grey ? CellKind::Grey : CellKind::Any;
+        const CellKind kind = Grey(m_parts[part].Word) ? CellKind::Grey : CellKind::Any;
         const int first = std::max(area.Left, 0) / cell;
         const int last = std::min((area.Right - 1) / cell, cells - 1);
         for (int c = first; c <= last; ++c) kinds[c] = std::min(kinds[c], kind);
