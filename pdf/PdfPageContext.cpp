@@ -19,11 +19,6 @@ PdfSink& PdfPageContext::Content() {
     return m_writer.PageContent();
 }
 
-void PdfPageContext::ReserveContent(std::size_t more) {
-    PdfMemorySink& content = m_writer.PageContent();
-    content.Reserve(content.Bytes().size() + more);
-}
-
 std::string PdfPageContext::Color(TColor color) {
     return m_writer.Colors().GetPDFColor(color);
 }

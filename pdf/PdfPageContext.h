@@ -3,7 +3,6 @@
 // with.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include "pdf/PdfUnits.h"
@@ -32,9 +31,6 @@ public:
 
     // The page's content stream.
     PdfSink& Content();
-    // Makes room in the content stream for `more` bytes beyond what it holds, so that a large
-    // piece written in parts is not moved as the stream grows (untouched room costs no memory).
-    void ReserveContent(std::size_t more);
 
     // Where a view lies on paper, in report pixels.
     Extended Left(const TfrxComponent& view) const { return m_draw.Left(view); }

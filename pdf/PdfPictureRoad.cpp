@@ -68,8 +68,6 @@ void WritePicture(PdfPageContext& page, TfrxView& view, PdfViewEdges& edges) {
         if (!page.ArchiveOn()) out.WriteLn("/I true");
         out.WriteLn("/F [/DCT]");
         out.WriteLn("ID");
-        // A JPEG of the memo pictures takes well under a byte a pixel.
-        page.ReserveContent(std::size_t(width) * std::size_t(height));
         const bool vector = dynamic_cast<TfrxCustomLineView*>(&view) != nullptr ||
                             dynamic_cast<TfrxShapeView*>(&view) != nullptr;
         // The bitmap's 32-bit pixels go to the encoder as they lie in memory, each row as it is
