@@ -56,7 +56,7 @@ bool OpaqueGrey(std::uint32_t word) {
 // Blends `count` pixels with the colour at their coverage (greys: an opaque grey on such greys).
 // Without branches, so that the loop runs on vector registers: coverage 0 keeps the pixel and 255
 // gives the colour exactly.
-template <typename, bool Greys>
+template <bool Greys>
 void BlendPixels(std::uint32_t* pixels, const std::uint8_t* coverage, int count,
                  std::uint32_t colour) {
     for (int i = 0; i < count; ++i)
@@ -82,13 +82,12 @@ void BlendRow(std::uint32_t* pixels, const std::uint8_t* coverage, int count, st
     if (avx2)
         (greys ? BlendPixelsAvx2<true> : BlendPixelsAvx2<false>)(pixels, coverage, count, colour);
     else
-        (greys ? BlendPixels<void, true> : BlendPixels<void, false>)(pixels, coverage, count,
-                                                                     colour);
+        (greys ? BlendPixels<true> : BlendPixels<false>)(pixels, coverage, count, colour);
 }
 #else
 void BlendRow(std::uint32_t* pixels, const std::uint8_t* coverage, int count, std::uint32_t colour,
               bool greys) {
-    (greys ? BlendPixels<void, true> : BlendPixels<void, false>)(pixels, coverage, count, colour);
+    (greys ? BlendPixels<true> : BlendPixels<false>)(pixels, coverage, count, colour);
 }
 #endif
 
